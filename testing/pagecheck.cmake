@@ -111,9 +111,11 @@ function(qv_pagecheck_tests)
   set(known_sheets "")
   # PRINTER.DOCUMENT:LANGUAGE and PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose share passes but whose
   # worst 5 mm square is above its limit (pagecheck_limits.awk), through a fault not mended yet:
-  # - PCL XL prints the rops sample's 8-bit picture ANDed over the 24-bit one with other cells
-  #   than the reference's (55 %), and the rasterops document's cross-hatched brush through its
-  #   raster operations in other colours in parts (17 %); not traced;
+  # - PCL XL prints the rops sample's 8-bit pictures ANDed, ORed and XORed over the 24-bit one
+  #   with other cells than the reference's (55 %): the colour model sends a 24-bit picture
+  #   copied onto the page as JPEG, whose levels come back a few steps off, and combined bit by
+  #   bit with the page a level a step off (128 as 127) is another colour. The picture under them
+  #   is printed before the call that combines another with it comes;
   # - the monochrome printer mixes the greys of the colours, as above: the rops sample (100 %)
   #   and the watermark's text over the pages' dark areas (79-93 %);
   # - PCL5c and PCL5e print no text or raster past PCL's logical page, whose width the language
@@ -128,7 +130,7 @@ function(qv_pagecheck_tests)
   #   16 pixels apart, twice as far as on paper: read at 600 dpi they lie 32 dots apart, 8
   #   pixels at 150, where the reference's lie (16.7 % in the worst square, its lines on other
   #   rows than the reference's).
-  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.rasterops:pclxl
+  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl
     qw7655c.faces:pcl5c qw7655c.faces:pcl5e rx2065.faces:pcl5e qw7655c.sample:pcl5c)
   # - the poster's third tile of the overhang document in PCL XL (13.8 %): the top-right serif of
   #   the page's 3000-pixel "Wg", where it crosses the page's left edge, prints 16 dots lower and
@@ -304,7 +306,10 @@ function(qv_pagecheck_tests)
   # Known by their worst square alone (known_square_TEST, as gSEED:LANGUAGE):
   # - 38: a picture of one-pixel columns of random colours, shrunk: each reader keeps other
   #   columns of it (PDF 37 %, RX2065's PCL XL 13 %);
-  # - 225: PCL XL prints some cells of a picture under a clip path a cell off (26 %); not traced;
+  # - 225 in PCL XL: the first page's JPEG reaches the driver as its pixels and, copied onto the
+  #   page, goes as the colour model's JPEG, whose levels come back a few steps off (5 to 10 in
+  #   most pixels); a 24-bit picture drawn over it with S AND NOT D (0x44) turns those into
+  #   other colours bit by bit (21.6 %), as in the rops sample above;
   # - 16 in PCL5c: a picture through a clip of rectangles and a path goes as one 600-dot raster a
   #   row, under a raster operation that reads the page (0x5D); the reader, drawing at 150 dpi,
   #   lays four such rows on one pixel row, so the operation acts on its own result and the
@@ -362,8 +367,16 @@ function(qv_pagecheck_tests)
   #   otherwise (3.5 %);
   # - 218 (PCL5c and PCL5e, 6.4 and 7.6 %): a user page longer than Letter; the reader prints
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
-  # - 225 (PCL5c 7.2 %): a hatched path fill through a clip path after a JPEG through the same
-  #   clip comes out otherwise (5 % of it; either alone passes); not traced further;
+  # - 225 in PCL5c (6.2 %): the reader prints the first page's user size on its Letter sheet,
+  #   where the checker lays it by the corners of the drawn areas. The reader's first ink there
+  #   is a faint pixel at the tip of a spike of the clip path narrower than a pixel, which the
+  #   reference's clip at 150 dpi leaves out (drawn at 600 dpi, its ink starts there too), 10
+  #   pixels above the reference's first ink: the page is laid about 3 pixels left and 10 up of
+  #   where the printer puts it. The hatch, laid so alone, lines up again along its 45-degree
+  #   lines (0.7 %); the pictures do not. Laid at its sheet's corner, the page's 600-dpi reading
+  #   differs in 0.09 % of its pixels, its worst square (17.2 %) at the right edge, where the
+  #   reader's raster ends 20 dots short of the reference's (3904 against 3924) and a dotted
+  #   hairline crosses; not traced further;
   # - RX2065 45 (PCL XL 2.0 %, 60 % of its JPEG): a reader's limit, not a print fault. The
   #   picture is 239 x 10 pixels of one-pixel cells alternating dark and light (greys near 70
   #   and 243), drawn 473 dots wide: at the reader's 150 dpi each reader keeps every other

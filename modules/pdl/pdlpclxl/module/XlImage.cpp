@@ -34,6 +34,15 @@ DWORD Pad4(DWORD n) { return (n + 3) & ~3u; }
 DWORD DibStride(LONG width, int bpp) { return ((static_cast<DWORD>(width) * bpp + 31) / 32) * 4; }
 BYTE GreyOf(BYTE r, BYTE g, BYTE b) { return static_cast<BYTE>((5 * r + 9 * g + 2 * b) >> 4); }
 
+// Whether a lossy (JPEG) source suits a raster operation: only where the operation prints the
+// source or its inverse, whatever the brush and page, does a level a little off stay a little
+// off. Combined bit by bit with the page or the brush (0x44, 0x88, 0x66 ...), a level of 128 sent
+// as 127 flips every bit, and the picture's cells come out in other colours.
+bool LossyFitsRop(BYTE rop3) {
+  const BYTE withSource = rop3 & 0xCC, withoutSource = rop3 & 0x33;
+  return (withSource == 0 || withSource == 0xCC) && (withoutSource == 0 || withoutSource == 0x33);
+}
+
 // How source pixels become printer pixels.
 enum class Form { Indexed, Grey, Rgb };
 enum class Layout { Indexed4, Indexed8, Rgb555, Rgb565, Bgr24, Bgr32, Rgb32 };
@@ -388,7 +397,7 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
   const BYTE space = mono ? kGray : kRgb;
   const bool grey = form == Form::Grey;
   const bool jpeg = form == Form::Rgb && bpp == 24 && srcWidth > 1 && srcHeight > 1 && dstWidth > 1 && dstHeight > 1 &&
-                    JpegAllowed();
+                    JpegAllowed() && LossyFitsRop(m_pPrinter->CurrentROP());
 
   m_pPrinter->SetCursor(Clamp16(dstX), Clamp16(dstY));
   BYTE depth = kE8Bit;

@@ -69,6 +69,8 @@ class CPclXLPrinter : public CBasePrinter {
 
   // ---- graphics state (cached) ----
   int SetROP(BYTE rop3);
+  // The raster operation in effect: the last one set, 252 after the state is reset.
+  BYTE CurrentROP() const { return m_rop; }
   int SetColorSpace(BYTE colorSpace);  // 0 forgets without writing
   // Space 1 (gray) with 2, 16 or 256 entries of one byte, space 2 (RGB) with 6, 48 or 768
   // bytes; 0 and nothing written for anything else.

@@ -259,6 +259,50 @@ TEST(PclXlImage, BandsCompressionAndTheJpegRule) {
   }
 }
 
+// JPEG's loss stays small only where the picture prints as itself: a level sent a step off
+// and then combined bit by bit with the page (128 as 127 flips every bit) comes out in another
+// colour altogether, so such operations get the picture as it is.
+TEST(PclXlImage, APhotoCombinedWithThePageGoesWithoutLoss) {
+  const struct {
+    DWORD rop;
+    int64_t mode;
+    const char* why;
+  } cases[] = {
+      {0xCC0020, 2, "SRCCOPY: the picture itself, JPEG"},
+      {0x330008, 2, "NOTSRCCOPY: its inverse, a level off stays a level off, JPEG"},
+      {0x440328, 3, "SRCERASE (S and not D): delta row"},
+      {0x8800C6, 3, "SRCAND: delta row"},
+      {0xEE0086, 3, "SRCPAINT: delta row"},
+      {0x660046, 3, "SRCINVERT: delta row"},
+      {0x1100A6, 3, "NOTSRCERASE: delta row"},
+  };
+  for (const auto& c : cases) {
+    Page page(true);
+    page.pd.SetJpeg(true);
+    page.Begin();
+    Source s(24, 40, 30);
+    DRAW_BITBLT rec{};
+    rec.pSource = &s.bitmap;
+    rec.xDst = 50, rec.yDst = 60, rec.cxDst = s.w, rec.cyDst = s.h;
+    rec.dwRop = c.rop;
+    page.xl.EmitBitBlt(1, &rec);
+    // Stretched, the same.
+    DRAW_STRETCHBLT stretch{};
+    stretch.pSource = &s.bitmap;
+    stretch.cxSrc = s.w, stretch.cySrc = s.h;
+    stretch.xDst = 300, stretch.yDst = 60, stretch.cxDst = 3 * s.w, stretch.cyDst = 2 * s.h;
+    stretch.dwRop = c.rop;
+    page.xl.EmitStretchBlt(1, &stretch);
+    int images = 0;
+    for (const auto& o : page.Drawn()) {
+      if (o.op != kReadImage) continue;
+      ++images;
+      EXPECT_EQ(o.Int(0x65), c.mode) << c.why;
+    }
+    EXPECT_EQ(images, 2) << c.why;
+  }
+}
+
 // A render whose JPEG encoder fails at once, as when memory runs out.
 class FailingJpegRender : public ToolboxRender {
  public:
