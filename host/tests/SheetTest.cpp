@@ -313,6 +313,52 @@ TEST_F(SheetPlanTest, ABookletOfSeveralPaperSizesPrintsOnePageASide) {
   EXPECT_EQ(Plan(Pages("page A4\npage A4 landscape\npage A4\n")).sheets.size(), 2u);
 }
 
+// Free sizes all carry one paper number: their sides tell them apart, whichever way round. Of
+// two free sizes each page prints whole on its own paper; one free size throughout, a page of it
+// landscape, keeps the booklet, that page turned into its half.
+TEST_F(SheetPlanTest, ABookletTellsFreeSizesApartByTheirSides) {
+  struct Case {
+    const char* what;
+    const char* pages;
+    std::size_t sheets;
+    PlacedPage::Turn secondTurn;  // of the second page in its half, with the booklet kept
+  } const cases[] = {
+      {"two free sizes", "page 1827 3514 portrait\npage 1327 1823 landscape\npage 1827 3514 portrait\n", 3,
+       PlacedPage::Turn::None},
+      {"one free size, the second page landscape",
+       "page 1827 3514 portrait\npage 1827 3514 landscape\npage 1827 3514 portrait\n", 2,
+       PlacedPage::Turn::Landscape},
+      {"one free size, its sides given the other way round",
+       "page 1827 3514 portrait\npage 3514 1827 portrait\npage 1827 3514 portrait\n", 2, PlacedPage::Turn::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Booklet();
+    const SheetLayout l = Plan(Pages(c.pages));
+    ASSERT_EQ(l.sheets.size(), c.sheets);
+    if (c.sheets == 3) {
+      // 182.7 mm and 182.3 mm at 600 dpi: the first page's paper upright, the second's across.
+      EXPECT_EQ(l.sheets[0].width, 4316);
+      EXPECT_EQ(l.sheets[1].width, 4306);
+      for (std::size_t i = 0; i < l.sheets.size(); ++i) {
+        const auto p = Placed(l.sheets[i]);
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(p[0].page, static_cast<int>(i));
+        EXPECT_FLOAT_EQ(p[0].scale, 1.0f) << "sheet " << i;
+        EXPECT_EQ(p[0].turn, PlacedPage::Turn::None) << "sheet " << i;
+      }
+    } else {
+      // blank 1 | 2 3: the sheet is the portrait paper laid across, 351.4 mm at 600 dpi.
+      EXPECT_EQ(l.sheets[0].width, 8301);
+      const auto back = Placed(l.sheets[1]);
+      ASSERT_EQ(back.size(), 2u);
+      EXPECT_EQ(back[0].page, 1);
+      EXPECT_EQ(back[0].turn, c.secondTurn);
+      EXPECT_LT(back[0].scale, 1.0f) << "scaled into its half";
+    }
+  }
+}
+
 TEST_F(SheetPlanTest, ReverseOrderPrintsTheLastSheetFirst) {
   Nup(2, 8);
   Main().flags |= MAIN_FLAG_FINISHING;
