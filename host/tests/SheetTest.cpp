@@ -477,7 +477,9 @@ TEST_F(SheetPlanTest, TheJobsLanguageMakesTheSheets) {
     std::string error;
     const bool planned = PlanSheets(Pages("page A4\npage A4\npage A4\n"), kPrinter, devmode_, out, error, c.pdl);
     EXPECT_EQ(planned, c.sheets >= 0) << c.why << ": " << error;
-    if (planned) EXPECT_EQ(out.sheets.size(), static_cast<std::size_t>(c.sheets)) << c.why;
+    if (planned) {
+      EXPECT_EQ(out.sheets.size(), static_cast<std::size_t>(c.sheets)) << c.why;
+    }
   }
 }
 
