@@ -361,10 +361,12 @@ function(qv_pagecheck_tests)
   # (PCL5 filled a path with an open figure before another as one polygon: the pen-up move to the
   # next figure was an edge of it), 227 (PCL XL: a clip rectangle past an A3 page's foot stopped
   # 200 dots short of it, the page's device pixels counted from the paper's corner); 209 and 215
-  # were off only as the documents another compiler made of them. Known:
-  # - 1: PCL5c leaves out the part of a paint through a clip of several rectangles where one
-  #   crosses the page's right and bottom edges, and places a user-dashed pen's dashes
-  #   otherwise (3.5 %);
+  # were off only as the documents another compiler made of them; 1 (PCL5c, 3.5 %) was off in
+  # the document GCC made of it before a seed made one document on every compiler: a paint
+  # through clip rectangles lost its part past the logical page's right edge (that document
+  # with the part's HP-GL/2 polygon left out: 60 % in the worst square), and its cosmetic user
+  # style's dashes went at 9.6 dots a unit, not the printer's 24; that document and the one
+  # of now pass (0.66 and 0.89 %). Known:
   # - 218 (PCL5c and PCL5e, 6.4 and 7.6 %): a user page longer than Letter; the reader prints
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
   # - 225 in PCL5c (6.2 %): the reader prints the first page's user size on its Letter sheet,
@@ -385,7 +387,7 @@ function(qv_pagecheck_tests)
   #   own, and drawn at 600 dpi the page differs from the reference by 0.03 %, the picture by
   #   one level of grey (the driver's (5 R + 9 G + 2 B) >> 4 against the reference's luma).
   foreach(case "pclxl|43 60 39 225 227|" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
-               "pcl5c|1 209 225|g1:pcl5c,g225:pcl5c" "pdf|8 12 200 211 217|")
+               "pcl5c|1 209 225|g225:pcl5c" "pdf|8 12 200 211 217|")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 faulty)
     list(GET case 1 some)

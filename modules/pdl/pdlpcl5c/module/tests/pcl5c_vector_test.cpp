@@ -483,16 +483,63 @@ class Pcl5cEdge : public EdgeFixture<CPdlPcl5C> {
  public:
   using EdgeFixture::Drawn;
   using EdgeFixture::Has;
+  using EdgeFixture::clipRender;
   using EdgeFixture::pdl;
 };
 class Pcl5eEdge : public EdgeFixture<CPdlPcl5e> {
  public:
   using EdgeFixture::Drawn;
   using EdgeFixture::Has;
+  using EdgeFixture::clipRender;
   using EdgeFixture::pdl;
 };
 TEST_F(Pcl5cEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
 TEST_F(Pcl5eEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
+
+// A fill over the page through a clip of several rectangles, as a paint through a complex
+// region comes: every rectangle prints its part, also one that crosses the logical page's
+// right edge or lies wholly past it down to the page's foot (a PCL rectangle up to the
+// logical page, a polygon beyond).
+template <class F>
+void CheckClipRectanglesPastTheLogicalPage(F& f) {
+  const struct {
+    RECT clip;            // right and bottom exclusive
+    const char* pcl;      // the PCL rectangle's width and height, or "" for none
+    const char* polygon;  // the polygon's first point and its edges, or "" for none
+  } cases[] = {{{100, 10, 200, 12}, "*c 100 A\n*c 2 B", ""},
+               {{4600, 20, 4700, 23}, "*c 60 A\n*c 3 B", "HPGL PE <=(4660,20);\nHPGL PM;\nHPGL PE (40,0) (0,3) (-40,0);"},
+               {{4700, 6900, 4960, 7016}, "", "HPGL PE <=(4700,6900);\nHPGL PM;\nHPGL PE (260,0) (0,116) (-260,0);"}};
+  std::vector<RECT> clip;
+  for (const auto& c : cases) clip.push_back(c.clip);
+  f.pdl.Printer()->InitPageState();
+  qv::testing::FakeObjBrush brush;
+  qv::testing::FakeObjRegion region;
+  region.SetRects(&clip[0], 0, nullptr);
+  f.clipRender.rects = clip;
+  RECT page{0, 0, 4959, 7015};
+  DRAW_FILLRECT fill{};
+  fill.pBrush = &brush;
+  fill.pClip = &region;
+  fill.pRects = &page;
+  fill.cRects = 1;
+  f.pdl.EmitFillRect(1, &fill);
+  const std::string dump = f.Drawn();
+  size_t polygons = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clip.left) + "," + std::to_string(c.clip.top));
+    if (*c.pcl != 0) EXPECT_NE(dump.find(c.pcl), std::string::npos) << dump;
+    if (*c.polygon != 0) {
+      EXPECT_NE(dump.find(c.polygon), std::string::npos) << dump;
+      ++polygons;
+    }
+  }
+  size_t filled = 0;
+  for (size_t at = dump.find("HPGL FP"); at != std::string::npos; at = dump.find("HPGL FP", at + 1)) ++filled;
+  EXPECT_EQ(filled, polygons) << dump;
+}
+
+TEST_F(Pcl5cEdge, ClipRectanglesPastTheLogicalPagePrintTheirParts) { CheckClipRectanglesPastTheLogicalPage(*this); }
+TEST_F(Pcl5eEdge, ClipRectanglesPastTheLogicalPagePrintTheirParts) { CheckClipRectanglesPastTheLogicalPage(*this); }
 
 // A grey fill through clip rectangles, some reaching past the logical page: each PCL rectangle
 // is filled with the grey pattern, whichever rectangle went before it, though the monochrome
