@@ -299,10 +299,13 @@ function(qv_pagecheck_tests)
   # seed 15 in PDF, whose picture brush on the enlarged page is laid from another origin than
   # the page's brush origin, which the enlargement moves and PCL XL and PCL5 follow (2.3 %);
   # seed 14's landscape page in PCL5e,
-  # which prints in its place (0.88 %) but which the page checker names moved 970 pixels: its
-  # placement check takes, of the reader's two turns, the one whose drawn areas' corners meet
-  # best, and on this page of one picture and hairlines (a dot wide, a quarter as dark at the
-  # reader's 150 dpi, so below the check's threshold) that is the wrong turn.
+  # which prints in its place (0.98 %, turned back as the printer turns ESC&l1O) but which the
+  # page checker names moved 970 pixels: its placement check takes, of the reader's two turns,
+  # the one that differs least once its drawn area's corner is laid on the reference's, and on
+  # this page of one picture and black hairlines (a dot wide: a quarter as dark at the reader's
+  # 150 dpi, 21 of 255 once blurred as PCL5e is read, under the check's 64) the drawn area is
+  # the picture's alone, so the right turn is laid 491 pixels off (20.2 % differing) and the
+  # wrong one wins (14.8 %).
   # Known by their worst square alone (known_square_TEST, as gSEED:LANGUAGE):
   # - 38: a picture of one-pixel columns of random colours, shrunk: each reader keeps other
   #   columns of it (PDF 37 %, RX2065's PCL XL 13 %);
