@@ -118,11 +118,6 @@ function(qv_pagecheck_tests)
   #   is printed before the call that combines another with it comes;
   # - the monochrome printer mixes the greys of the colours, as above: the rops sample (100 %)
   #   and the watermark's text over the pages' dark areas (79-93 %);
-  # - PCL5c and PCL5e print no text or raster past PCL's logical page, whose width the language
-  #   fixes for each paper and which is narrower than the printable area the stream's
-  #   registration starts it at (A4 4676 dots against 4760 at 600 dpi, Letter 4800 against 4900;
-  #   rectangles there go as HP-GL/2 polygons, which the picture frame lets print): the faces
-  #   document's last letters at the right edge (20-28 %), and below seed 229.
   # - a reader limit, not a fault: the sample's horizontal hatch (its second page, a hatch on
   #   white through a clip path) goes in PCL5c as the printer's own cross-hatch (ESC*c1G with
   #   pattern type 3), not as a pattern of the driver's; the reader draws the printer's
@@ -130,8 +125,7 @@ function(qv_pagecheck_tests)
   #   16 pixels apart, twice as far as on paper: read at 600 dpi they lie 32 dots apart, 8
   #   pixels at 150, where the reference's lie (16.7 % in the worst square, its lines on other
   #   rows than the reference's).
-  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl
-    qw7655c.faces:pcl5c qw7655c.faces:pcl5e rx2065.faces:pcl5e qw7655c.sample:pcl5c)
+  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.sample:pcl5c)
   # - the poster's third tile of the overhang document in PCL XL (13.8 %): the top-right serif of
   #   the page's 3000-pixel "Wg", where it crosses the page's left edge, prints 16 dots lower and
   #   24 shorter than the reference's while the "g" of the same run lies within a dot; the page
@@ -320,12 +314,10 @@ function(qv_pagecheck_tests)
   #   the reference does;
   # - 215 in PCL5e: its third page is a user size longer than Letter, which the reader prints on
   #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below;
-  # - 229 in PCL5e: what it draws in the printable area's last 84 (A4) dots at the right lies
-  #   past PCL's logical page (above): a raster fill and text (24.8 %);
   # - 25 in PCL5 on the poster's tiles: PCL5 draws a wide dash-dot-dot pen whose square caps
   #   close its gaps as one solid line, where on a curve the reference's caps leave notches on
   #   its outside (40 %).
-  set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e,g229:pcl5e)
+  set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e)
   set(known_square_qw7655c.generated g38:pdf)
   set(known_square_rx2065.generated g38:pclxl)
   set(known_square_qw7655c.generated.poster2x2 g25:pcl5c,g25:pcl5e)

@@ -201,7 +201,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void TextOutKind3(DRAW_TEXTOUT* p);
   void TextOutKind5(DRAW_TEXTOUT* p);
   void TextOutKind7(DRAW_TEXTOUT* p);
-  // The characters inside the clip rectangle, each at its own position.
+  // The characters inside the clip rectangle, each at its own position; those placed right of
+  // PCL's logical page as their glyphs' images.
   void OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
   void OutputDeviceTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
   // A glyph's one-bit rendering (format 1 of the font manager) as it prints: turned with the

@@ -571,8 +571,8 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
   RECT clip;
   const LONG n = TextClipOrWriteAll(p, chars, clip);
   if (n == 0) return;
-  std::vector<WCHAR> kept;
-  std::vector<POINT> at;
+  std::vector<WCHAR> kept, pastEdge;
+  std::vector<POINT> at, pastEdgeAt;
   const FONT_RECORD* f = p->pFont->GetFontRecord();
   CApiFontManager* m = p->pFont->GetFontManager();
   const DWORD bufferSize = GetGlyphBufferSize(p, m);
@@ -596,9 +596,27 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
       const LONG ink = static_cast<LONG>(gm.gmBlackBoxX);
       return f->bCharSet == 128 && ink < 25 ? LONG{25} : ink;
     })) > clip.left;
-    if (inX) kept.push_back(chars[i]), at.push_back(pt);
+    if (!inX) continue;
+    // PCL prints no character placed right of its logical page, which ends short of the
+    // printable area's right edge: such a character goes as its glyph's image.
+    if (pt.x >= m_nLogicalRight) {
+      pastEdge.push_back(chars[i]), pastEdgeAt.push_back(pt);
+    } else {
+      kept.push_back(chars[i]), at.push_back(pt);
+    }
   }
   WriteKept(kept, at);
+  if (pastEdge.empty() || m == nullptr || bufferSize == 0) return;
+  if (buffer.empty()) buffer.resize(bufferSize);
+  for (size_t i = 0; i < pastEdge.size(); ++i) {
+    GLYPHMETRICS gm{};
+    const DWORD got = GetGlyphImage(m, f, pastEdge[i], buffer.data(), bufferSize, &gm);
+    if (got == 0 || got == GDI_ERROR) continue;
+    const DWORD stride = (gm.gmBlackBoxX + 31) / 32 * 4;
+    if (static_cast<unsigned long long>(stride) * gm.gmBlackBoxY > bufferSize) continue;
+    SendTextBitmap(buffer.data(), pastEdgeAt[i].x + gm.gmptGlyphOrigin.x, pastEdgeAt[i].y - gm.gmptGlyphOrigin.y,
+                   static_cast<LONG>(gm.gmBlackBoxX), static_cast<LONG>(gm.gmBlackBoxY), p->pClip, &clip);
+  }
 }
 
 void CPdlPcl5C::OutputDeviceTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) {
@@ -925,7 +943,11 @@ void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LO
     m_pPrinter->AssignColorIndex(1, 0, 0, 0);
   }
   const DWORD stride = (static_cast<DWORD>(width) + 31) / 32 * 4;
+  // A raster that starts right of PCL's logical page prints nothing (one that starts inside it
+  // prints its whole width, to the paper's edge): a glyph there goes as one cut to itself.
+  const RECT whole{x, y, x + width, y + height};
   const RECT* limit = region != nullptr ? region : pTextClip;
+  if (limit == nullptr && x >= m_nLogicalRight) limit = &whole;
   if (limit != nullptr) {
     LONG left = std::max(x, limit->left), right = std::min(x + width, limit->right);
     LONG top = std::max(y, limit->top), bottom = std::min(y + height, limit->bottom);
@@ -934,24 +956,40 @@ void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LO
       top = std::max<LONG>(top, 0), bottom = std::max<LONG>(bottom, 0);
     }
     if (right <= left || bottom <= top) return;
-    m_pPrinter->SetCursorPosition(left, top);
-    m_pPrinter->SetRasterWidth(right - left);
+    // Such a raster starts on the logical page's last column instead, blank up to the glyph's
+    // part: its blank pixels leave the page as they find it.
+    const LONG start = std::min(left, std::max<LONG>(m_nLogicalRight - 1, 0));
+    const LONG blank = left - start;
+    m_pPrinter->SetCursorPosition(start, top);
+    m_pPrinter->SetRasterWidth(right - start);
     m_pPrinter->SetRasterHeight(bottom - top);
     m_pPrinter->StartRaster(1);
-    const DWORD outBytes = static_cast<DWORD>(right - left + 7) / 8;
-    std::vector<BYTE> row(outBytes + 1);
+    const DWORD keptBytes = static_cast<DWORD>(right - left + 7) / 8;
+    const DWORD outBytes = static_cast<DWORD>(right - start + 7) / 8;
+    std::vector<BYTE> kept(keptBytes), row(outBytes);
     for (LONG r = top - y; r < bottom - y; ++r) {
       const BYTE* src = pBits + static_cast<size_t>(r) * stride;
       const LONG shift = left - x;
-      for (DWORD i = 0; i < outBytes; ++i) {
+      for (DWORD i = 0; i < keptBytes; ++i) {
         // The cut row starts at its first kept pixel: bits move left across byte boundaries.
         const LONG bit = shift + static_cast<LONG>(8 * i);
         const DWORD at = static_cast<DWORD>(bit / 8), off = static_cast<DWORD>(bit % 8);
         const BYTE hi = at < stride ? src[at] : 0, lo = at + 1 < stride ? src[at + 1] : 0;
-        row[i] = static_cast<BYTE>(off == 0 ? hi : (hi << off) | (lo >> (8 - off)));
+        kept[i] = static_cast<BYTE>(off == 0 ? hi : (hi << off) | (lo >> (8 - off)));
       }
       const LONG tail = (right - left) % 8;
-      if (tail != 0) row[outBytes - 1] &= static_cast<BYTE>(0xFF << (8 - tail));
+      if (tail != 0) kept[keptBytes - 1] &= static_cast<BYTE>(0xFF << (8 - tail));
+      if (blank == 0) {
+        m_rows.SendRasterRow(static_cast<WORD>(outBytes), kept.data());
+        continue;
+      }
+      // The kept pixels moved right past the blank ones.
+      std::fill(row.begin(), row.end(), BYTE{0});
+      for (DWORD i = 0; i < keptBytes; ++i) {
+        const DWORD bit = static_cast<DWORD>(blank) + 8 * i, at = bit / 8, off = bit % 8;
+        row[at] |= static_cast<BYTE>(kept[i] >> off);
+        if (off != 0 && at + 1 < outBytes) row[at + 1] |= static_cast<BYTE>(kept[i] << (8 - off));
+      }
       m_rows.SendRasterRow(static_cast<WORD>(outBytes), row.data());
     }
   } else {

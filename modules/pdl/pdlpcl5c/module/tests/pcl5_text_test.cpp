@@ -10,6 +10,7 @@
 
 #include "CApiDeviceFonts.h"
 #include "ModelRecords.h"
+#include "RasterDecode.h"
 #include "SfntReader.h"
 #include "pcl5_module_fixture.h"
 #include "testing/fake_objects.h"
@@ -160,8 +161,8 @@ class TextFixture : public Pcl5ObjectFixture<Object> {
     return rec;
   }
 
-  // The page's stream, read back, from the end of the page set-up on.
-  std::string Print(const std::vector<DRAW_TEXTOUT*>& runs) {
+  // The page's stream from the end of the page set-up on.
+  std::string PageBytes(const std::vector<DRAW_TEXTOUT*>& runs) {
     Object& pdl = this->pdl;
     pdl.SetPrintJob(&this->job);
     pdl.EmitStartDoc(1);
@@ -172,6 +173,13 @@ class TextFixture : public Pcl5ObjectFixture<Object> {
     std::string page(out.begin() + static_cast<long>(mark), out.end());
     pdl.EmitEndPage(1, 0);
     pdl.EmitEndDoc(1);
+    return page;
+  }
+  std::string PageBytes(DRAW_TEXTOUT& run) { return PageBytes(std::vector<DRAW_TEXTOUT*>{&run}); }
+
+  // The page's stream, read back, from the end of the page set-up on.
+  std::string Print(const std::vector<DRAW_TEXTOUT*>& runs) {
+    const std::string page = PageBytes(runs);
     std::string error;
     std::string text;
     const std::vector<uint8_t> bytes(page.begin(), page.end());
@@ -182,6 +190,10 @@ class TextFixture : public Pcl5ObjectFixture<Object> {
   std::string Print(DRAW_TEXTOUT& run) { return Print(std::vector<DRAW_TEXTOUT*>{&run}); }
 
   static int Count(const std::string& text, const std::string& what) { return Base::Count(text, what); }
+
+  // Glyph images at and past the right edge of PCL's logical page (both objects alike).
+  void CheckGlyphImagesPastTheLogicalPage();
+  void CheckCharactersPastTheLogicalPage();
 
   qv::testing::FakeObjBitmap surface_{true};
   qv::testing::FakeObjBrush black_;
@@ -527,6 +539,108 @@ TEST_F(Pcl5eText, GlyphImagesAreBlackAndWhiteRasters) {
   EXPECT_EQ(dump.find("&p"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("*t"), std::string::npos) << dump;
 }
+
+// A raster that starts right of PCL's logical page prints nothing (the reader dropped the last
+// letters of a line and a letter at the page's right edge, whose glyph images started there),
+// while one that starts inside it prints its whole width. On the fixture's paper of 4960 dots
+// the logical page ends at 4660: a glyph image right of it starts on column 4659, blank up to
+// the glyph. The glyphs are the box font's, 10 x 12, one column right of their place.
+template <class Object>
+void TextFixture<Object>::CheckGlyphImagesPastTheLogicalPage() {
+  const struct {
+    LONG place;        // the glyph's place on its baseline
+    LONG clipRight;    // the run's clip rectangle's right edge (exclusive)
+    LONG cursor;       // where its raster starts
+    LONG width;        // and how wide it is
+    LONG inkFrom, inkTo;  // the ink's columns, the last exclusive
+    const char* why;
+  } cases[] = {
+      {4600, 4900, 4601, 10, 4601, 4611, "inside the logical page: as it stands"},
+      {4655, 4900, 4656, 10, 4656, 4666, "starting inside, crossing its edge: as it stands"},
+      {4700, 4900, 4659, 52, 4701, 4711, "right of its edge: from its last column"},
+      {4700, 4706, 4659, 47, 4701, 4706, "right of its edge and cut by the clip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    this->pd.paperX = 4960, this->pd.paperY = 7016;
+    BoxFont font;
+    font.GetFontRecord()->ePointSize = 80;
+    DRAW_TEXTOUT run = Run(font, u"a");
+    at_[0].x = c.place;
+    run.rcBounds = RECT{4000, 0, c.clipRight, 2000};
+    const std::string page = PageBytes(run);
+    std::string error;
+    const std::vector<pcl::Pcl5Token> tokens = pcl::ReadAllPcl5(std::vector<uint8_t>(page.begin(), page.end()), &error);
+    ASSERT_EQ(error, "");
+    LONG cursor = -1, width = -1;
+    int rasters = 0;
+    for (const pcl::Pcl5Token& t : tokens) {
+      if (t.Is("*p", 'X')) cursor = std::stol(t.value);
+      if (t.Is("*r", 'S')) width = std::stol(t.value);
+      if (t.Is("*r", 'A')) ++rasters;
+    }
+    ASSERT_EQ(rasters, 1);
+    EXPECT_EQ(cursor, c.cursor);
+    EXPECT_EQ(width, c.width);
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_TRUE(pcl::DecodeRasterRows(tokens, static_cast<size_t>(c.width + 7) / 8, rows, &error)) << error;
+    ASSERT_EQ(rows.size(), 12u);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (LONG i = 0; i < c.width; ++i) {
+        const bool ink = (rows[r][static_cast<size_t>(i / 8)] & (0x80 >> (i % 8))) != 0;
+        const LONG column = c.cursor + i;
+        ASSERT_EQ(ink, column >= c.inkFrom && column < c.inkTo) << "row " << r << ", column " << column;
+      }
+    }
+  }
+}
+
+TEST_F(Pcl5cText, GlyphImagesRightOfTheLogicalPageStartInsideIt) { CheckGlyphImagesPastTheLogicalPage(); }
+TEST_F(Pcl5eText, GlyphImagesRightOfTheLogicalPageStartInsideIt) { CheckGlyphImagesPastTheLogicalPage(); }
+
+// Nor does PCL print a character placed right of its logical page (the last letters of lines
+// that end at the page's right edge were lost): in a run of a downloaded font such a character
+// goes as its glyph's image, the others as characters. "abc" at 4638, 4649 and 4660: "c" lies
+// right of the logical page, which ends at 4660 on the fixture's paper.
+template <class Object>
+void TextFixture<Object>::CheckCharactersPastTheLogicalPage() {
+  this->pd.paperX = 4960, this->pd.paperY = 7016;
+  BoxFont font;
+  DRAW_TEXTOUT run = Run(font, u"abc");
+  for (size_t i = 0; i < at_.size(); ++i) at_[i].x = 4638 + 11 * static_cast<LONG>(i);
+  run.rcBounds = RECT{4000, 150, 4900, 210};
+  const std::string page = PageBytes(run);
+  std::string error;
+  const std::vector<pcl::Pcl5Token> tokens = pcl::ReadAllPcl5(std::vector<uint8_t>(page.begin(), page.end()), &error);
+  ASSERT_EQ(error, "");
+  LONG cursor = -1, width = -1, rasterAt = -1;
+  int characters = 0, rasters = 0;
+  bool selected = false;  // the run's text comes after its font's selection by id
+  for (const pcl::Pcl5Token& t : tokens) {
+    if (t.Is("*p", 'X')) cursor = std::stol(t.value);
+    if (t.Is("*r", 'S')) width = std::stol(t.value);
+    if (t.Is("*r", 'A')) ++rasters, rasterAt = cursor;
+    if (t.Is("(", 'X')) selected = true;
+    if (selected && t.kind == pcl::Pcl5Token::Text) {
+      characters += static_cast<int>(t.data.size() / 2);  // a code of two bytes each
+      EXPECT_LT(cursor, 4660) << "a character placed right of the logical page";
+    }
+  }
+  std::string dump;
+  for (const pcl::Pcl5Token& t : tokens) dump += pcl::DumpPcl5Token(t) + "\n";
+  EXPECT_EQ(characters, 2) << dump;
+  ASSERT_EQ(rasters, 1);
+  // The glyph's image, one column right of its place, starts on the logical page's last column.
+  EXPECT_EQ(rasterAt, 4659);
+  EXPECT_EQ(width, 12);
+  std::vector<std::vector<uint8_t>> rows;
+  ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 2, rows, &error)) << error;
+  ASSERT_EQ(rows.size(), 12u);
+  for (const std::vector<uint8_t>& row : rows) EXPECT_EQ(row, (std::vector<uint8_t>{0x3F, 0xF0}));
+}
+
+TEST_F(Pcl5cText, CharactersRightOfTheLogicalPageGoAsGlyphImages) { CheckCharactersPastTheLogicalPage(); }
+TEST_F(Pcl5eText, CharactersRightOfTheLogicalPageGoAsGlyphImages) { CheckCharactersPastTheLogicalPage(); }
 
 }  // namespace
 
