@@ -519,6 +519,13 @@ std::vector<WCHAR> CPdlPcl5C::TextCommonStart(DRAW_TEXTOUT* p) {
 }
 
 void CPdlPcl5C::SelectFillPattern() {
+  // The monochrome printers forget the pattern's number on leaving HP-GL/2 (a polygon past the
+  // logical page may have left it in force): back in PCL before the selection, the number given
+  // again, or the fills after it name pattern 0, which prints nothing.
+  if (m_pPrinter->IsMonochrome() && m_pPrinter->InHpgl2()) {
+    m_pPrinter->LeaveHpgl2();
+    ApplyPatternNumber();
+  }
   switch (m_nFillKind) {
     case 1: m_pPrinter->SelectCurrentPattern(2); break;
     case 2: m_pPrinter->SelectCurrentPattern(4); break;

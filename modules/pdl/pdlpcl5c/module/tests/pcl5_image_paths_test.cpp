@@ -762,6 +762,65 @@ TEST_F(Pcl5eMono, StrokeAndFillRendersTheFillThenTheOutlineOfTheHalfWidthWhitePe
   EXPECT_NE(Values(tokens, "*v", 'T').find('3'), std::string::npos);
 }
 
+// The runs of a rendered path reaching past the logical page end in an HP-GL/2 polygon, after
+// which the monochrome printers have forgotten the pattern's number: the next runs (the outline
+// of a stroke and fill, or the next path's) are still filled with a pattern the stream defined,
+// never with the undefined pattern 0, which prints nothing.
+TEST_F(Pcl5eMono, RunsAfterAPolygonPastTheLogicalPageKeepTheirPattern) {
+  // PCL's custom size at 600 dpi: the logical page is 4660 dots wide, 150 in from each edge.
+  pd.paperX = 4960, pd.paperY = 7016;
+  RectList clip({{0, 0, 4800, 100}, {0, 100, 4800, 200}});
+  const struct {
+    const char* why;
+    RECT box;
+  } cases[] = {
+      {"the fill's rows cross the logical page's edge", {4600, 10, 4700, 19}},
+      {"the fill's rows lie wholly past it", {4700, 10, 4750, 19}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    BoxPath path(c.box.left, c.box.top, c.box.right, c.box.bottom);
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbColor = 0x808080;  // a grey pattern on these printers
+    qv::testing::FakeObjPen pen;
+    pen.SetWidth(5);
+    pen.SetColor(0x404040, nullptr);
+    DRAW_STROKEANDFILLPATH both{};
+    both.pPath = &path;
+    both.pFillBrush = &brush;
+    both.pPen = &pen;
+    both.pClip = &clip;
+    both.rcBounds = RECT{c.box.left, c.box.top, c.box.right + 1, c.box.bottom + 1};
+    both.uForeMix = 13, both.uBackMix = 13;
+    DRAW_FILLPATH fill{};
+    BoxPath inside(100, 30, 120, 39);
+    fill.pPath = &inside;
+    fill.pBrush = &brush;
+    fill.pClip = &clip;
+    fill.rcBounds = RECT{100, 30, 121, 40};
+    fill.uForeMix = 13;
+    const auto tokens = OnPage([&] {
+      s->pdl.EmitStrokeAndFillPath(1, &both);
+      s->pdl.EmitFillPath(1, &fill);
+    });
+    std::set<std::string> defined;
+    std::string selected, dump;
+    int fills = 0;
+    for (const auto& t : tokens) {
+      dump += pcl::DumpPcl5Token(t) + "\n";
+      if (t.Is("*c", 'G')) selected = t.value;
+      if (t.Is("*c", 'W')) defined.insert(selected);
+      if (t.Is("*c", 'P') && t.value == "4") {
+        ++fills;
+        EXPECT_TRUE(defined.count(selected) == 1) << "fill " << fills << " with pattern " << selected << "\n" << dump;
+      }
+    }
+    // The outline's top row has a PCL part in the first case, and the other path's 10 rows.
+    EXPECT_GE(fills, 10) << dump;
+  }
+}
+
 // ---- colour images under clips, and masked blits ----
 
 // A 24-bit image whose left half is red and right half blue.
