@@ -289,9 +289,7 @@ function(qv_pagecheck_tests)
   # which the reader keeps other columns than the reference (as on RX2065, whose square is known
   # below), the rest mostly the miter at the sharpest corner of the wide dash-dot outline, which
   # the printer draws a few pixels longer (the reference drew the outline's dashes out of phase
-  # before it kept their exact length: 1.47 % then; RX2065 now 0.71 %); the 2 x 2 poster of
-  # seed 15 in PDF, whose picture brush on the enlarged page is laid from another origin than
-  # the page's brush origin, which the enlargement moves and PCL XL and PCL5 follow (2.3 %);
+  # before it kept their exact length: 1.47 % then; RX2065 now 0.71 %);
   # seed 14's landscape page in PCL5e,
   # which prints in its place (0.98 %, turned back as the printer turns ESC&l1O) but which the
   # page checker names moved 970 pixels: its placement check takes, of the reader's two turns,
@@ -328,7 +326,10 @@ function(qv_pagecheck_tests)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey --known g14:pcl5e)
   # Seed 486 on 2-up: a picture brush of 20 x 26 pixels of 24 bits on a page turned into its
   # cell, whose turned copy was written past its buffer (the print crashed in every language).
-  foreach(layout "2up|20 2 0 0|15 24 25 486||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pdf|")
+  # Seed 15 on the 2 x 2 poster: a picture brush of 82 x 11 pixels on the enlarged page, whose
+  # cells start at the page's corner on each tile, far off the tile's own (PDF laid them from the
+  # tile's corner: 2.3 % of its second tile).
+  foreach(layout "2up|20 2 0 0|15 24 25 486||" "poster2x2|25 0x20002 3 2 0|15 25||")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
     list(GET layout 1 setting)

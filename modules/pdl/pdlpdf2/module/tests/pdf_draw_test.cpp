@@ -1186,6 +1186,62 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
   }
 }
 
+// A picture brush's cells start at the brush's origin down the page as well as across it, and
+// from an origin far off the sheet: a poster's tile shows a part of the enlarged page, whose
+// corner, the origin its brushes are handed with, lies thousands of device pixels above and
+// left of the tile's (the last tile of a 2 x 2 poster of a Letter page: -4510, -5931). The cells
+// of a brush of 5 x 3 pixels, whose period divides neither the origin's nor the tile's pixels,
+// began at the device origin there, out of phase with the printer languages' and the
+// reference's cells.
+TEST(PdfDraw, PictureBrushCellsStartAtTheirOriginOnBothAxes) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  // 5 x 3, 24 bits, bottom-up: the pixel in column i, row j from the top is (20 + 50 i, 20 + 100 j, 0x55).
+  constexpr int kW = 5, kH = 3, kStride = 16;
+  std::vector<BYTE> dib(40 + kStride * kH, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = 40, h.biWidth = kW, h.biHeight = kH, h.biPlanes = 1, h.biBitCount = 24;
+  std::memcpy(dib.data(), &h, sizeof h);
+  for (int j = 0; j < kH; ++j) {
+    BYTE* row = dib.data() + 40 + (kH - 1 - j) * kStride;
+    for (int i = 0; i < kW; ++i) row[3 * i] = 0x55, row[3 * i + 1] = static_cast<BYTE>(20 + 100 * j), row[3 * i + 2] = static_cast<BYTE>(20 + 50 * i);
+  }
+  RECT area{600, 600, 1800, 1800};
+  const struct {
+    POINT origin;  // device pixels, 4 to a pixel of the picture
+    const char* what;
+  } cases[] = {
+      {{0, 209}, "an origin down the page alone"},
+      {{130, 209}, "a page's corner right of and below the sheet's (a poster's first tile)"},
+      {{-4510, -5931}, "a page's corner far left of and above the tile (a poster's last tile)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    DibBrush brush(dib);
+    brush.SetOrigin(c.origin.x, c.origin.y);
+    j.Draw([&] {
+      DRAW_FILLRECT f{nullptr, &brush, nullptr, area, &area, 1};
+      j.pdl.EmitFillRect(1, &f);
+    });
+    const Rendered page = RenderAt150(j.Finish(), "picture-brush-origin");
+    ASSERT_GT(page.width, 450);
+    ASSERT_GT(page.height, 450);
+    // The cells start at the origin's nearest pixel of the picture, halves away from 0.
+    const int fromX = static_cast<int>(std::lround(c.origin.x / 4.0));
+    const int fromY = static_cast<int>(std::lround(c.origin.y / 4.0));
+    int wrong = 0;
+    for (int y = 160; y < 440; y += 5) {
+      for (int x = 160; x < 440; ++x) {
+        const int i = ((x - fromX) % kW + kW) % kW, jj = ((y - fromY) % kH + kH) % kH;
+        const unsigned char* p = page.At(x, y);
+        const bool ok = std::abs(p[0] - (20 + 50 * i)) <= 2 && std::abs(p[1] - (20 + 100 * jj)) <= 2 && std::abs(p[2] - 0x55) <= 2;
+        if (!ok && wrong++ == 0) ADD_FAILURE() << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // The colour an AND fill gives a pattern goes into a colour table only: a cell of direct colour
 // keeps its pixels and masks.
 TEST(PdfDraw, AndFillsLeaveDeepPatternCellsAsTheyAre) {
