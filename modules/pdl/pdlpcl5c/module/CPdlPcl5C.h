@@ -449,10 +449,15 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The fill type of the current fill; a hatch's background opaque unless the background mix
   // keeps the page.
   void SetFillTypeFromBrush(DWORD fillMode, UINT backMix);
-  void SetLineStyle(CApiObjPen* pPen);
-  // Whether GDI draws the pen's dashes joined into a solid line (wide geometric pens whose
-  // caps close the gaps).
+  // The pen's line type for stroking pPath.
+  void SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath);
+  // Whether the caps of a wide geometric pen close its dashes' gaps.
   static bool DashesClose(CApiObjPen* pPen);
+  // Whether the path has a curve (Bezier, ellipse or arc records).
+  static bool HasCurves(CApiObjPath* pPath);
+  // Whether the pen is a thin geometric pen of user dashes whose short dashes the printer's
+  // line type gets lengthened.
+  bool LengthensDashes(CApiObjPen* pPen);
   void SetInputWindowFromClip(CApiObjRegion* pClip);
   void DrawPolyline(const POINT* pPoints, LONG count);
   void DrawPolylineClipped(const POINT* pPoints, LONG count, CApiObjRegion* pClip);

@@ -286,8 +286,8 @@ void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode, UINT backMix) {
 }
 
 // GDI caps every dash of a wide geometric pen: round and square caps reach half the width past
-// each end of a dash, so gaps no longer than the width close and the line is drawn solid. The
-// standard styles' gaps are one width long.
+// each end of a dash, so gaps no longer than the width close. The standard styles' gaps are one
+// width long.
 bool CPdlPcl5C::DashesClose(CApiObjPen* pPen) {
   const DWORD style = pPen->GetStyle();
   const DWORD width = pPen->GetWidth();
@@ -314,9 +314,38 @@ bool CPdlPcl5C::DashesClose(CApiObjPen* pPen) {
   }
 }
 
-void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen) {
+bool CPdlPcl5C::HasCurves(CApiObjPath* pPath) {
+  const PATH_RECORD* r = pPath != nullptr ? pPath->GetData() : nullptr;
+  for (int guard = 0; r != nullptr && guard < kMaxRecords; ++guard, r = NextRecord(r)) {
+    if (r->flags & (PR_BEZIER | PR_ELLIPSE | PR_ARC | PR_PIE | PR_CHORD)) return true;
+    if (r->flags & PR_LAST) break;
+  }
+  return false;
+}
+
+bool CPdlPcl5C::LengthensDashes(CApiObjPen* pPen) {
+  if ((pPen->GetStyle() & 0x1000F) != 0x10007 || pPen->HasHandle()) return false;
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  const BYTE* res = pd != nullptr ? pd->GetCurrentResolution() : nullptr;
+  WORD value = 0;
+  if (res != nullptr) std::memcpy(&value, res + 14, 2);
+  if (res == nullptr || value <= 299u * pPen->GetWidth()) return false;
+  const DWORD* d = pPen->GetDashes();
+  for (DWORD i = 0; d != nullptr && i < pPen->GetDashCount(); ++i) {
+    if (d[i] >= 1 && d[i] <= 5) return true;
+  }
+  return false;
+}
+
+void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
   const DWORD style = pPen->GetStyle();
-  if (DashesClose(pPen)) {
+  // HP-GL/2 caps each dash of a line type with the line ends, as GDI does, and carries the
+  // pattern on across the corners of a polyline, so straight figures keep their dashes: drawn
+  // solid, a dotted pen's round caps lost the notches between the dots, and the gap that falls
+  // at a corner or at the line's end was filled. Where the caps close the gaps, solid is the
+  // nearer of the two for a figure with curves (each curve starts the pattern afresh) and for
+  // a thin pen whose short dashes are lengthened (its gaps would open).
+  if (DashesClose(pPen) && (HasCurves(pPath) || LengthensDashes(pPen))) {
     m_pPrinter->SetLineType(9, 0, 0);
     return;
   }
@@ -339,10 +368,7 @@ void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen) {
         if (res != nullptr) std::memcpy(&value, res + 14, 2);
         const bool thin = res != nullptr && value > 299u * pPen->GetWidth();
         if (style & 0x10000) {
-          const DWORD* d = pPen->GetDashes();
-          bool small = false;
-          for (DWORD i = 0; thin && d != nullptr && i < pPen->GetDashCount(); ++i) small = small || (d[i] >= 1 && d[i] <= 5);
-          if (small) pPen->ScaleDashes(2.4f);
+          if (LengthensDashes(pPen)) pPen->ScaleDashes(2.4f);
         } else {
           qv::CosmeticDashesToPixels(pPen, res != nullptr && value != 0 ? value : static_cast<DWORD>(PrintQuality()), thin);
         }
@@ -798,7 +824,7 @@ int CPdlPcl5C::EmitStrokePath(int, DRAW_STROKEPATH* p) {
   SetLineAttributes(p->pPen->GetStyle(), p->pPen->GetStyle(), p->eMiterLimit);
   SetPenWidth(p->pPen->GetWidth());
   SetInputWindowFromClip(p->pClip);
-  SetLineStyle(p->pPen);
+  SetLineStyle(p->pPen, p->pPath);
   StrokePath(p->pPath, true, false);
   return 0;
 }
@@ -820,7 +846,7 @@ int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   UsePenColor(p->pPen);
   SetPenWidth(p->pPen->GetWidth());
   SetLineAttributes(p->pPen->GetStyle(), p->pPen->GetStyle(), p->eMiterLimit);
-  SetLineStyle(p->pPen);
+  SetLineStyle(p->pPen, p->pPath);
   SetScreenFromBrush();
   StrokePath(p->pPath, true, false);
   return 0;

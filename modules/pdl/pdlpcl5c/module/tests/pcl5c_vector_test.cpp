@@ -338,10 +338,20 @@ TEST_F(Pcl5cVector, LinesAfterADashedStrokeAreSolid) {
   }
 }
 
-// A wide geometric pen's round or square caps close its dashes' gaps, and GDI draws it solid;
-// flat caps, and cosmetic pens, keep the dashes.
-TEST_F(Pcl5cVector, WidePensWhoseCapsCloseTheGapsStrokeSolid) {
-  OneSegment path;
+// GDI caps each dash of a wide geometric pen with the pen's own caps, and so does HP-GL/2 under
+// a line type, carrying the pattern on across a polyline's corners: straight figures keep their
+// dashes whether the caps close the gaps or not. Drawn solid, a 363-pixel dotted pen's round
+// caps lost the notches between its dots and the gap at its corner was filled (nearly every
+// pixel of the worst 5 mm square differed). A curve starts the pattern afresh: where the caps
+// close the gaps, a figure with curves is drawn solid.
+TEST_F(Pcl5cVector, WidePensKeepTheirDashesAlongStraightFigures) {
+  OneSegment segment;
+  class OneCurve : public qv::testing::ObjPathStubs {
+   public:
+    DWORD d[10] = {0x114, 4, 0, 0, 30, 40, 70, 40, 100, 0};
+    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+    void FixedToDevice() override {}
+  } curve;
   class UserPen : public qv::testing::FakeObjPen {
    public:
     std::vector<DWORD> dashes;
@@ -353,17 +363,23 @@ TEST_F(Pcl5cVector, WidePensWhoseCapsCloseTheGapsStrokeSolid) {
   const struct {
     DWORD style, width;
     std::vector<DWORD> dashes;
-    bool solid;
+    bool curved, solid;
     const char* why;
   } cases[] = {
-      {kGeometric | 1, 6, {}, true, "dash with round caps: gaps of one width close"},
-      {kGeometric | kSquare | 3, 12, {}, true, "dash-dot with square caps"},
-      {kGeometric | kFlat | 1, 12, {}, false, "flat caps leave the gaps"},
-      {1, 1, {}, false, "a cosmetic dash"},
-      {kGeometric | 2, 1, {}, false, "a geometric pen one pixel wide"},
-      {kGeometric | 7, 20, {60, 20, 10, 20}, true, "user gaps no longer than the width"},
-      {kGeometric | 7, 12, {60, 20, 10, 20}, false, "user gaps longer than the width"},
-      {kGeometric | 7, 12, {10, 30, 10}, false, "an odd count makes every length a gap in turn"},
+      {kGeometric | 1, 6, {}, false, false, "dash with round caps: gaps of one width"},
+      {kGeometric | 2, 363, {}, false, false, "a wide dotted pen with round caps: its dots touch only along the middle"},
+      {kGeometric | kSquare | 3, 12, {}, false, false, "dash-dot with square caps"},
+      {kGeometric | kFlat | 1, 12, {}, false, false, "flat caps leave the gaps"},
+      {1, 1, {}, false, false, "a cosmetic dash"},
+      {kGeometric | 2, 1, {}, false, false, "a geometric pen one pixel wide"},
+      {kGeometric | 7, 20, {60, 20, 10, 20}, false, false, "user gaps no longer than the width"},
+      {kGeometric | 7, 12, {60, 20, 10, 20}, false, false, "user gaps longer than the width"},
+      {kGeometric | 7, 12, {10, 30, 10}, false, false, "an odd count makes every length a gap in turn"},
+      {kGeometric | 1, 6, {}, true, true, "a curve with round caps that close the gaps"},
+      {kGeometric | kSquare | 3, 12, {}, true, true, "a curve with square caps that close the gaps"},
+      {kGeometric | 7, 20, {60, 20, 10, 20}, true, true, "a curve with user gaps no longer than the width"},
+      {kGeometric | kFlat | 1, 12, {}, true, false, "a curve with flat caps"},
+      {kGeometric | 7, 12, {60, 20, 10, 20}, true, false, "a curve with user gaps longer than the width"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -374,14 +390,70 @@ TEST_F(Pcl5cVector, WidePensWhoseCapsCloseTheGapsStrokeSolid) {
     pen.dashes = c.dashes;
     DRAW_STROKEPATH stroke{};
     stroke.pPen = &pen;
-    stroke.pPath = &path;
+    stroke.pPath = c.curved ? static_cast<CApiObjPath*>(&curve) : &segment;
     stroke.uForeMix = 13;
     stroke.eMiterLimit = 10;
     pdl.Printer()->InitPageState();
     pdl.EmitStrokePath(1, &stroke);
     const std::string dump = Drawn();
-    EXPECT_EQ(dump.find("HPGL UL ") != std::string::npos, !c.solid) << dump;
+    const std::string type = std::to_string(pdl.LineTypeNumber());
+    EXPECT_EQ(dump.find("HPGL UL " + type + ",") == std::string::npos, c.solid) << dump;
+    EXPECT_EQ(dump.find("HPGL LT " + type + ",") == std::string::npos, c.solid) << dump;
   }
+}
+
+// A thin geometric pen's short dashes are lengthened for the printer, which would open gaps that
+// GDI's caps close: such a pen still strokes solid, on a straight figure too.
+TEST_F(Pcl5cVector, ThinPensWhoseShortDashesAreLengthenedStrokeSolid) {
+  class Resolution : public qv::testing::PrinterDataStubs {
+   public:
+    BYTE record[16] = {};
+    Resolution() {
+      const WORD dpi = 600;
+      std::memcpy(record + 14, &dpi, 2);
+    }
+    BYTE* GetCurrentResolution() override { return record; }
+  } resolution;
+  job.SetPrinterData(&resolution);
+  OneSegment segment;
+  class UserPen : public qv::testing::FakeObjPen {
+   public:
+    std::vector<DWORD> dashes;
+    DWORD* GetDashes() override { return dashes.empty() ? nullptr : dashes.data(); }
+    DWORD GetDashCount() override { return static_cast<DWORD>(dashes.size()); }
+    void ScaleDashes(float f) override {
+      for (DWORD& d : dashes) d = static_cast<DWORD>(d * f);
+    }
+  };
+  const struct {
+    DWORD width;
+    std::vector<DWORD> dashes;
+    bool solid;
+    const char* why;
+  } cases[] = {
+      {2, {2, 2}, true, "two-pixel dots whose round caps close the gaps"},
+      {2, {12, 4}, false, "gaps longer than the width stay dashes"},
+      {3, {3, 3}, false, "a pen of three pixels is not lengthened: its dashes keep their caps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    UserPen pen;
+    pen.SetColor(0, nullptr);
+    pen.SetStyle(0x10007, 0);
+    pen.SetWidthExact(c.width);
+    pen.dashes = c.dashes;
+    DRAW_STROKEPATH stroke{};
+    stroke.pPen = &pen;
+    stroke.pPath = &segment;
+    stroke.uForeMix = 13;
+    stroke.eMiterLimit = 10;
+    pdl.Printer()->InitPageState();
+    pdl.EmitStrokePath(1, &stroke);
+    const std::string dump = Drawn();
+    EXPECT_EQ(dump.find("HPGL UL " + std::to_string(pdl.LineTypeNumber()) + ",") == std::string::npos, c.solid)
+        << dump;
+  }
+  job.SetPrinterData(nullptr);
 }
 
 TEST_F(Pcl5cVector, InvisibleStrokesWriteNothing) {
