@@ -214,6 +214,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // clip path's spans, which the caller sets up with the render module for the run.
   void SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
                       const RECT* pTextClip);
+  // A character's glyph image with its origin at `at`, sent as SendTextBitmap sends it (the
+  // buffer holds size bytes); nothing for a glyph that is blank or too large for the buffer.
+  void SendGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c, POINT at, BYTE* pBuffer, DWORD size,
+                      CApiObjRegion* pClip, const RECT* pTextClip);
 
   // ---- soft-font characters (Pcl5SoftFont.cpp builds the bytes) ----
   // A host-rendered glyph under `ch`, in pieces when long; false when the glyph is unusable.

@@ -616,13 +616,7 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
   if (pastEdge.empty() || m == nullptr || bufferSize == 0) return;
   if (buffer.empty()) buffer.resize(bufferSize);
   for (size_t i = 0; i < pastEdge.size(); ++i) {
-    GLYPHMETRICS gm{};
-    const DWORD got = GetGlyphImage(m, f, pastEdge[i], buffer.data(), bufferSize, &gm);
-    if (got == 0 || got == GDI_ERROR) continue;
-    const DWORD stride = (gm.gmBlackBoxX + 31) / 32 * 4;
-    if (static_cast<unsigned long long>(stride) * gm.gmBlackBoxY > bufferSize) continue;
-    SendTextBitmap(buffer.data(), pastEdgeAt[i].x + gm.gmptGlyphOrigin.x, pastEdgeAt[i].y - gm.gmptGlyphOrigin.y,
-                   static_cast<LONG>(gm.gmBlackBoxX), static_cast<LONG>(gm.gmBlackBoxY), p->pClip, &clip);
+    SendGlyphImage(m, f, pastEdge[i], pastEdgeAt[i], buffer.data(), bufferSize, p->pClip, &clip);
   }
 }
 
@@ -840,14 +834,7 @@ void CPdlPcl5C::TextOutKind5(DRAW_TEXTOUT* p) {
   for (size_t i = 0; i < chars.size(); ++i) {
     if (p->pPositions == nullptr || static_cast<LONG>(i) >= p->cPositions) break;
     if (acp == 932 && !glyphIndex && chars[i] == 0x3000) continue;
-    GLYPHMETRICS gm{};
-    const DWORD n = GetGlyphImage(m, f, chars[i], buffer.data(), b, &gm);
-    if (n == 0 || n == GDI_ERROR) continue;
-    const DWORD stride = (gm.gmBlackBoxX + 31) / 32 * 4;
-    if (static_cast<unsigned long long>(stride) * gm.gmBlackBoxY > b) continue;
-    SendTextBitmap(buffer.data(), p->pPositions[i].x + gm.gmptGlyphOrigin.x, p->pPositions[i].y - gm.gmptGlyphOrigin.y,
-                   static_cast<LONG>(gm.gmBlackBoxX), static_cast<LONG>(gm.gmBlackBoxY), p->pClip,
-                   hasBox ? &box : nullptr);
+    SendGlyphImage(m, f, chars[i], p->pPositions[i], buffer.data(), b, p->pClip, hasBox ? &box : nullptr);
   }
   if (spans) m_pRender->FreeRegionScanLines();
   TextOverlayReset(p);
@@ -903,6 +890,17 @@ DWORD CPdlPcl5C::GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c
   if (n != 0 && n != GDI_ERROR) return n;
   // What has no outline (a space) or does not fit is answered as for the upright glyph.
   return m->GetGlyphData(c, pBuffer, size, pMetrics, 1);
+}
+
+void CPdlPcl5C::SendGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c, POINT at, BYTE* pBuffer,
+                               DWORD size, CApiObjRegion* pClip, const RECT* pTextClip) {
+  GLYPHMETRICS gm{};
+  const DWORD got = GetGlyphImage(m, f, c, pBuffer, size, &gm);
+  if (got == 0 || got == GDI_ERROR) return;
+  const DWORD stride = (gm.gmBlackBoxX + 31) / 32 * 4;
+  if (static_cast<unsigned long long>(stride) * gm.gmBlackBoxY > size) return;
+  SendTextBitmap(pBuffer, at.x + gm.gmptGlyphOrigin.x, at.y - gm.gmptGlyphOrigin.y, static_cast<LONG>(gm.gmBlackBoxX),
+                 static_cast<LONG>(gm.gmBlackBoxY), pClip, pTextClip);
 }
 
 void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,

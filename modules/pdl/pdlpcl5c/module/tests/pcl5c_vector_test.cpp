@@ -545,9 +545,13 @@ void CheckRectanglesPastTheLogicalPage(F& f) {
     f.pdl.EmitFillRect(1, &fill);
     const std::string dump = f.Drawn();
     EXPECT_EQ(dump.find("*c 0 P") != std::string::npos || dump.find("*c 2 P") != std::string::npos, *c.pcl != 0) << dump;
-    if (*c.pcl != 0) EXPECT_TRUE(f.Has(dump, c.pcl)) << dump;
+    if (*c.pcl != 0) {
+      EXPECT_TRUE(f.Has(dump, c.pcl)) << dump;
+    }
     EXPECT_EQ(dump.find("HPGL FP") != std::string::npos, *c.polygon != 0) << dump;
-    if (*c.polygon != 0) EXPECT_NE(dump.find(c.polygon), std::string::npos) << dump;
+    if (*c.polygon != 0) {
+      EXPECT_NE(dump.find(c.polygon), std::string::npos) << dump;
+    }
   }
 }
 
@@ -599,7 +603,9 @@ void CheckClipRectanglesPastTheLogicalPage(F& f) {
   size_t polygons = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.clip.left) + "," + std::to_string(c.clip.top));
-    if (*c.pcl != 0) EXPECT_NE(dump.find(c.pcl), std::string::npos) << dump;
+    if (*c.pcl != 0) {
+      EXPECT_NE(dump.find(c.pcl), std::string::npos) << dump;
+    }
     if (*c.polygon != 0) {
       EXPECT_NE(dump.find(c.polygon), std::string::npos) << dump;
       ++polygons;
