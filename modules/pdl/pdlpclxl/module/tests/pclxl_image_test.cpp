@@ -166,6 +166,45 @@ TEST(PclXlImage, PixelsEqualTheSourceAtEveryDepthPlainMirroredAndClipped) {
   }
 }
 
+// A picture one pixel wide has rows shorter than a byte at one and four bits a pixel; each row
+// still takes four bytes of the image data, and every printed row is its own source row, at its
+// own size and stretched upside down (a stripe of such a picture stretched over a page). The
+// source's rows differ in colour, so a row read from another row's place shows.
+TEST(PclXlImage, APictureOnePixelWideKeepsEveryRow) {
+  const struct {
+    int bpp;
+    bool colour;
+    LONG scale;  // destination pixels a source row; the stretched ones are mirrored top to bottom
+  } cases[] = {
+      {4, true, 1}, {4, true, 4}, {4, false, 4}, {1, true, 4}, {8, true, 4}, {24, true, 4},
+  };
+  const LONG h = 9, x0 = 100, y0 = 150;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bpp, " << (c.colour ? "colour" : "mono") << ", scale " << c.scale);
+    Page page(c.colour);
+    page.Begin();
+    Source s(c.bpp, 1, h);
+    const bool mirrored = c.scale > 1;
+    DRAW_STRETCHBLT rec{};
+    rec.pSource = &s.bitmap;
+    rec.xSrc = 0, rec.ySrc = 0, rec.cxSrc = 1, rec.cySrc = h;
+    rec.xDst = x0, rec.yDst = mirrored ? y0 + h * c.scale : y0;
+    rec.cxDst = c.scale, rec.cyDst = mirrored ? -h * c.scale : h;
+    rec.dwRop = 0xCC0020;
+    page.xl.EmitStretchBlt(1, &rec);
+    const pcl::XlRenderResult r = page.End();
+    ASSERT_EQ(r.pages.size(), 1u) << r.error;
+    const RECT box{x0, y0, x0 + c.scale, y0 + h * c.scale};
+    EXPECT_EQ(Mismatches(r.pages[0], s, c.colour, box,
+                         [&](LONG, LONG y, LONG& sx, LONG& sy) {
+                           sx = 0;
+                           sy = mirrored ? h - 1 - y / c.scale : y / c.scale;
+                         }),
+              0);
+    EXPECT_EQ(PageAt(r.pages[0], x0, box.bottom), (Rgb{255, 255, 255})) << "nothing below the picture";
+  }
+}
+
 // A picture enlarged a hundredfold and cut through its first column and row (a picture that
 // begins left of and above the page, enlarged on a poster or at 200 %): each source pixel prints
 // where it falls, the part of the first shown as a part, at every colour depth sent as a cut. A
