@@ -88,17 +88,26 @@ done
 # itself).
 runs=$(( ${#docs[@]} > 1 ? 2 : 1 ))
 run_langs=("$langs" "$langs") run_roots=("$work" "$work")
-# A sheet is laid out on its paper's printable area in the job's language, and a free size's is
-# not the same in every language (PCL5 keeps 5 mm and 236 dots of it unprinted, PCL XL and PDF
-# 4.2 mm and 200 or 201): pagecheck draws one reference sheet for every language it reads, in the
-# language the printer's settings name. With --set the PCL5 languages are read by a pagecheck of
-# their own, over every document, whose reference sheets are drawn for a PCL5 job.
-pcl5=() others=()
+# A page and a sheet are laid out on their paper's printable area in the job's language, and a
+# free size's is not the same in every language (PCL5 keeps 5 mm and 236 dots of it unprinted,
+# PCL XL and PDF 4.2 mm and 200 or 201): pagecheck draws one reference for every language it
+# reads, in the language the printer's settings name (on both demo printers not a PCL5 one).
+# With --set, or a document with a free size ("page WIDTH HEIGHT"), the PCL5 languages are read
+# by a pagecheck of their own, over every document, whose references are drawn for a PCL5 job;
+# the papers the model lists keep their areas in every language.
+pcl5=() others=() free=0
 for l in ${langs//,/ }; do if [[ $l == pcl5* ]]; then pcl5+=("$l"); else others+=("$l"); fi; done
-if ((${#sets[@]} && ${#pcl5[@]} && ${#others[@]})); then
-  runs=2
-  run_langs=("$(IFS=,; echo "${others[*]}")" "$(IFS=,; echo "${pcl5[*]}")")
-  run_roots=("$work" "$work/pcl5-root")
+for d in "${docs[@]}"; do
+  awk '$1 == "page" && $2 ~ /^[0-9]+$/ { f = 1; exit } END { exit !f }' "$d" && { free=1; break; }
+done
+if (( ${#pcl5[@]} && (${#sets[@]} || free) )); then
+  if ((${#others[@]})); then
+    runs=2
+    run_langs=("$(IFS=,; echo "${others[*]}")" "$(IFS=,; echo "${pcl5[*]}")")
+    run_roots=("$work" "$work/pcl5-root")
+  else
+    run_roots=("$work/pcl5-root" "$work/pcl5-root")
+  fi
   pagecheck_root "$work/pcl5-root" "$build" || exit 1
   rm "$work/pcl5-root/build/bin/qvprint"
   printf '%s\n' '#!/bin/sh' \
