@@ -327,6 +327,7 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     LONG cx = 0, cy = 0;
     m_nLogicalRight = v.SheetPixels(cx, cy) ? (cx * 300 / dots - 2 * LogicalPageLeft300(pageSize, turn)) * dots / 300
                                             : 0x7FFFFFFF;
+    m_nEdgeRasterStart = std::max<LONG>(m_nLogicalRight - 1 - dots / 300, 0);
   }
   if (formatChanged || mediaChanged || flagChanged) {
     const WORD rr = SetupResolution();

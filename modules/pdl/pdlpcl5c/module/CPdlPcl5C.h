@@ -392,6 +392,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The first device column right of PCL's logical page (set at each page start), where PCL's
   // rectangles stop printing; the largest value while the page's paper is not known.
   LONG m_nLogicalRight = 0x7FFFFFFF;
+  // Where a raster right of the logical page starts instead: a PCL dot inside the edge above,
+  // which lies a dot too far right where the paper's width is no whole number of dots (the
+  // printer cuts it down, the sheet's pixels round it: A4 across and A3 down end at 6778, not
+  // 6780, at 600 dpi).
+  LONG m_nEdgeRasterStart = 0x7FFFFFFE;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
   // The TrueType header being written, summed for its checksum.
@@ -496,12 +501,28 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   template <typename Record, typename Fallback>
   int DrawByRender(Record* p, Fallback fallback);
   bool PosterPrinting() const;
+  // PCL prints no raster that starts right of its logical page; one sent from inside it
+  // instead has pixels before the picture's, which must leave the page as it is under the
+  // logical operation and source transparency in force: white ones where the operation keeps
+  // the page under a white source (or the source is transparent), black ones where it keeps it
+  // under a black one, else the same rows twice, each pass under an operation that keeps the
+  // page under one value of a source bit and applies the picture's under the other (padded
+  // white, then black): every bit of every pixel, and every bit of the padding, is drawn once.
+  struct EdgePasses {
+    int count = 1;
+    BYTE rop[2] = {0, 0};            // each pass's logical operation, when there are two
+    bool black[2] = {false, false};  // each pass's padding is black
+  };
+  EdgePasses PassesFromLogicalPageEdge() const;
   // Rows of `length` bytes, top first and already in ink form, as one raster at (x, y).
   void SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows);
   // The same with row i (0 at the top) given by rowAt(i) as it is sent, valid until the next
   // call: an image's ink is made a row at a time, never held whole.
   template <typename RowAt>
   void SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt);
+  // The raster of SendInkRows where it stands.
+  template <typename RowAt>
+  void WriteInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt);
   // `pixels` pixels of a 1-bit row of `rowBytes` bytes from `firstPixel` on, inverted to ink,
   // padding clear.
   static void CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel, LONG pixels, BYTE* pOut);

@@ -76,6 +76,13 @@ int CPdlPcl5C::SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG
   const BITMAPINFO* info = pSource->GetBitmapInfo();
   const BYTE* bits = static_cast<const BYTE*>(pSource->GetBits());
   if (info == nullptr || bits == nullptr || sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return 0;
+  // A picture right of PCL's logical page goes as the box of its device pixels, whose raster
+  // starts inside it.
+  if (std::min(dx, dx + dw) >= m_nLogicalRight && m_nLogicalRight > 0) {
+    const RECT all{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw), std::max(dy, dy + dh)};
+    SendImageInBox(pSource, nullptr, 0, 0, sx, sy, sw, sh, dx, dy, dw, dh, all, rop);
+    return 0;
+  }
   if (dw > 0 && dh > 0) return SendImageBits(info->bmiHeader, bits, pSource->GetColorTable(), sx, sy, sw, sh, dx, dy, dw, dh, rop);
   // Mirrored: the source rectangle read in the directions of the signs into a bitmap of its own.
   if (m_pRender == nullptr) return 0;
@@ -201,7 +208,11 @@ int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG
   const LONG right = std::min(clip.right, dx + dw), bottom = std::min(clip.bottom, dy + dh);
   if (right <= left || bottom <= top) return 1;
   const LONG width = right - left;
-  const DWORD length = static_cast<DWORD>(width) * 3;
+  // PCL prints no raster that starts right of its logical page: a box there starts inside it,
+  // `blank` pixels before the box's.
+  const LONG start = left >= m_nLogicalRight && m_nLogicalRight > 0 ? m_nEdgeRasterStart : left;
+  const LONG blank = left - start;
+  const DWORD length = static_cast<DWORD>(width + blank) * 3;
   if (length > CPcl5RasterRows::MAX_ADAPTIVE_ROW) return 1;
   const auto* masks = reinterpret_cast<const DWORD*>(pSource->GetColorTable());
   BYTE layout = 0;
@@ -231,52 +242,61 @@ int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG
   }
   // Masked-out pixels go as white through a transparent source, so the page shows there.
   if (masked) m_pPrinter->SetSourceTransparency(0);
-  m_pPrinter->SetCursorPosition(left, top);
-  m_pPrinter->SetRasterWidth(width);
-  m_pPrinter->SetRasterHeight(bottom - top);
-  m_pPrinter->StartRaster(1);
-  std::vector<BYTE> out(length), seed(length, 0), source(length);
-  RASTER_ROW_STATE s;
-  s.firstPixel = 0;
-  s.lastPixel = width - 1;
-  s.sourceLength = static_cast<LONG>(length);
-  s.pOutput = out.data();
-  s.pSeed = seed.data();
-  s.outputLength = static_cast<WORD>(length);
-  s.encoding = 3;
-  s.sourceBitsPerPixel = 24;
-  s.rgbLayout = 0;
+  const EdgePasses passes = blank > 0 ? PassesFromLogicalPageEdge() : EdgePasses{};
+  const LONG rop3 = m_pPrinter->GetLogicalOperation();
+  std::vector<BYTE> out(length), seed(length), source(length);
+  BYTE* const pixels = source.data() + 3 * static_cast<size_t>(blank);
   const Pcl5BoxRowReader reader(bpp, pSource->GetColorTable(), layout);
-  // Rows an enlargement repeats read the same source and mask row: the box row stands.
-  LONG readRow = -1;
-  for (LONG y = top; y < bottom; ++y) {
-    LONG r = static_cast<LONG>(static_cast<int64_t>(y - dy) * sh / dh);
-    if (mirrorY) r = sh - 1 - r;
-    if (r != readRow) {
-      readRow = r;
-      const LONG storage = h.biHeight < 0 ? sy + r : rows - 1 - (sy + r);
-      const BYTE* row = bits + static_cast<size_t>(storage) * stride;
-      reader.Read(row, sx, columns.data(), width, source.data());
-      if (masked) {
-        // Masked-out pixels are white.
-        const LONG maskY = my + r;
-        const BYTE* maskRow = maskY >= 0 && maskY < maskRows
-                                  ? maskBits + static_cast<size_t>(maskRows - 1 - maskY) * maskStride
-                                  : nullptr;
-        for (LONG i = 0; i < width; ++i) {
-          const LONG maskX = mx + columns[static_cast<size_t>(i)];
-          const bool shows = maskRow != nullptr && maskX >= 0 && maskX < maskInfo->bmiHeader.biWidth &&
-                             ((maskRow[maskX / 8] >> (7 - maskX % 8)) & 1) != 0;
-          if (!shows) std::memset(source.data() + 3 * static_cast<size_t>(i), 255, 3);
+  for (int pass = 0; pass < passes.count; ++pass) {
+    if (passes.count > 1) m_pPrinter->SetLogicalOperation(passes.rop[pass]);
+    std::memset(source.data(), passes.black[pass] ? 0 : 255, 3 * static_cast<size_t>(blank));
+    m_pPrinter->SetCursorPosition(start, top);
+    m_pPrinter->SetRasterWidth(width + blank);
+    m_pPrinter->SetRasterHeight(bottom - top);
+    m_pPrinter->StartRaster(1);
+    std::fill(seed.begin(), seed.end(), BYTE{0});
+    RASTER_ROW_STATE s;
+    s.firstPixel = 0;
+    s.lastPixel = width + blank - 1;
+    s.sourceLength = static_cast<LONG>(length);
+    s.pOutput = out.data();
+    s.pSeed = seed.data();
+    s.outputLength = static_cast<WORD>(length);
+    s.encoding = 3;
+    s.sourceBitsPerPixel = 24;
+    s.rgbLayout = 0;
+    // Rows an enlargement repeats read the same source and mask row: the box row stands.
+    LONG readRow = -1;
+    for (LONG y = top; y < bottom; ++y) {
+      LONG r = static_cast<LONG>(static_cast<int64_t>(y - dy) * sh / dh);
+      if (mirrorY) r = sh - 1 - r;
+      if (r != readRow) {
+        readRow = r;
+        const LONG storage = h.biHeight < 0 ? sy + r : rows - 1 - (sy + r);
+        const BYTE* row = bits + static_cast<size_t>(storage) * stride;
+        reader.Read(row, sx, columns.data(), width, pixels);
+        if (masked) {
+          // Masked-out pixels are white.
+          const LONG maskY = my + r;
+          const BYTE* maskRow = maskY >= 0 && maskY < maskRows
+                                    ? maskBits + static_cast<size_t>(maskRows - 1 - maskY) * maskStride
+                                    : nullptr;
+          for (LONG i = 0; i < width; ++i) {
+            const LONG maskX = mx + columns[static_cast<size_t>(i)];
+            const bool shows = maskRow != nullptr && maskX >= 0 && maskX < maskInfo->bmiHeader.biWidth &&
+                               ((maskRow[maskX / 8] >> (7 - maskX % 8)) & 1) != 0;
+            if (!shows) std::memset(pixels + 3 * static_cast<size_t>(i), 255, 3);
+          }
         }
       }
+      s.pSource = source.data();
+      s.rowsRemaining = bottom - y;
+      CompressImageRow(&s);
+      std::swap(s.pOutput, s.pSeed);
     }
-    s.pSource = source.data();
-    s.rowsRemaining = bottom - y;
-    CompressImageRow(&s);
-    std::swap(s.pOutput, s.pSeed);
+    m_pPrinter->EndRaster();
   }
-  m_pPrinter->EndRaster();
+  if (passes.count > 1) m_pPrinter->SetLogicalOperation(static_cast<BYTE>(rop3));
   if (masked) m_pPrinter->SetSourceTransparency(1);
   return 1;
 }

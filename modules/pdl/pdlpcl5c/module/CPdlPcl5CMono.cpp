@@ -77,6 +77,43 @@ int CPdlPcl5C::ClassifyTwoColours(const RGBQUAD* pTable) {
 template <typename RowAt>
 void CPdlPcl5C::SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt) {
   if (rows <= 0 || width <= 0 || length == 0 || length > 0xFFFF) return;
+  if (x >= m_nLogicalRight && m_nLogicalRight > 0) {
+    // Right of PCL's logical page: from inside it, `blank` pixels before the row's.
+    const LONG start = m_nEdgeRasterStart, blank = x - start;
+    const DWORD padded = static_cast<DWORD>(width + blank + 7) / 8, whole = static_cast<DWORD>(blank) / 8;
+    const int off = static_cast<int>(blank % 8);
+    if (padded > 0xFFFF) return;
+    const EdgePasses passes = PassesFromLogicalPageEdge();
+    const LONG rop = m_pPrinter->GetLogicalOperation();
+    // A picture kept for later pages replays its rows under the operation it is drawn with
+    // then: rows whose padding and passes follow the operation are not kept.
+    m_rows.StopRecording();
+    std::vector<BYTE> out(padded);
+    for (int k = 0; k < passes.count; ++k) {
+      if (passes.count > 1) m_pPrinter->SetLogicalOperation(passes.rop[k]);
+      const BYTE pad = passes.black[k] ? 0xFF : 0x00;
+      WriteInkRows(start, y, width + blank, rows, padded, [&](LONG i) {
+        const BYTE* in = rowAt(i);
+        std::fill(out.begin(), out.end(), BYTE{0});
+        std::fill(out.begin(), out.begin() + whole, pad);
+        if (off != 0) out[whole] = static_cast<BYTE>(pad & (0xFF00 >> off));
+        // The row's bits moved right past the padding; bits past its width stay past the
+        // raster's.
+        for (DWORD b = 0; b < length; ++b) {
+          out[whole + b] |= static_cast<BYTE>(in[b] >> off);
+          if (off != 0 && whole + b + 1 < padded) out[whole + b + 1] |= static_cast<BYTE>(in[b] << (8 - off));
+        }
+        return static_cast<const BYTE*>(out.data());
+      });
+    }
+    if (passes.count > 1) m_pPrinter->SetLogicalOperation(static_cast<BYTE>(rop));
+    return;
+  }
+  WriteInkRows(x, y, width, rows, length, rowAt);
+}
+
+template <typename RowAt>
+void CPdlPcl5C::WriteInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt) {
   m_rows.BeginRaster(x, y, width, rows);
   const bool adaptive = m_rows.BeginImage(length) && UsesAdaptiveCompression();
   std::vector<BYTE> seed(length, 0);
@@ -164,7 +201,12 @@ void CPdlPcl5C::SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LON
     const LONG width = end - first;
     for (LONG i = std::max({r.top, dy, LONG{0}}); i < std::min(r.bottom, dy + sh); ++i) {
       CopyInkRow(ImageRow(bits, h, sy + i - dy), static_cast<DWORD>(StrideOf(h)), sx + first - dx, width, row.data());
-      m_rows.SendRasterRowAt(first, i, width, static_cast<WORD>((width + 7) / 8), row.data());
+      const WORD length = static_cast<WORD>((width + 7) / 8);
+      if (first >= m_nLogicalRight && m_nLogicalRight > 0) {
+        SendInkRows(first, i, width, 1, length, [&](LONG) { return static_cast<const BYTE*>(row.data()); });
+      } else {
+        m_rows.SendRasterRowAt(first, i, width, length, row.data());
+      }
     }
   }
 }
@@ -293,13 +335,14 @@ bool CPdlPcl5C::DitheredPictureKey(CApiObjBitmap* pSource, LONG sx, LONG sy, LON
   CEncodedPictures::Digest digest(m_pictures);
   // Everything the dots are made of besides the pixels: the rectangles, the screen's phase
   // (the destination), what the render module reads of the job, the colour table or channel
-  // masks, the clip and how the rows are compressed.
+  // masks, the clip and how the rows are compressed; and where the logical page ends, which
+  // says where a raster right of it starts.
   for (const LONG value : {sx, sy, sw, sh, dx, dy, dw, dh, h.biWidth, h.biHeight, static_cast<LONG>(h.biBitCount),
                            static_cast<LONG>(h.biCompression), static_cast<LONG>(h.biClrUsed),
                            static_cast<LONG>(v.dm != nullptr ? v.dm->dmPrintQuality : -1),
                            static_cast<LONG>(v.main != nullptr ? v.main->grayscaleAdjust1 : -1),
                            static_cast<LONG>(v.main != nullptr ? v.main->grayscaleAdjust2 : -1),
-                           static_cast<LONG>(UsesAdaptiveCompression()), static_cast<LONG>(n)}) {
+                           static_cast<LONG>(UsesAdaptiveCompression()), static_cast<LONG>(n), m_nLogicalRight}) {
     digest.AddValue(value);
   }
   if (n == 1) digest.Add(rects, sizeof(RECT));

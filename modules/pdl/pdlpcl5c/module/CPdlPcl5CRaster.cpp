@@ -1,5 +1,6 @@
-// The output object's raster rows: the clamp to the printable area, the single converted row
-// and the adaptive block of colour and grey images.
+// The output object's raster rows: the clamp to the printable area, the single converted row,
+// the adaptive block of colour and grey images, and the passes of a raster right of the
+// logical page.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -154,4 +155,19 @@ int CPdlPcl5C::CompressImageRow(RASTER_ROW_STATE* s) {
       m_rows.AddAdaptiveRow(n, s->pOutput, s->pSeed, static_cast<LONG>(s->pending), s->rowsRemaining, n, newBlock));
   s->newBlock = FALSE;
   return 0;
+}
+
+CPdlPcl5C::EdgePasses CPdlPcl5C::PassesFromLogicalPageEdge() const {
+  EdgePasses p;
+  const LONG rop = m_pPrinter->GetLogicalOperation();
+  if (rop < 0 || rop > 0xFF || m_pPrinter->GetSourceTransparency() == 0 || (rop & 0xCC) == 0x88) return p;
+  if ((rop & 0x33) == 0x22) {
+    p.black[0] = true;
+    return p;
+  }
+  p.count = 2;
+  p.rop[0] = static_cast<BYTE>((rop & 0x33) | 0x88);
+  p.rop[1] = static_cast<BYTE>((rop & 0xCC) | 0x22);
+  p.black[1] = true;
+  return p;
 }

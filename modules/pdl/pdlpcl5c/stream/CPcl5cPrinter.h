@@ -109,6 +109,8 @@ class CPcl5cPrinter : public CBasePrinter {
   int SetLogicalOperation(BYTE n);
   // The logical operation last sent, or INVALID when the printer's is not known.
   LONG GetLogicalOperation() const { return m_s.logicalOp; }
+  // The source transparency mode last sent (0 transparent, 1 opaque), or INVALID.
+  LONG GetSourceTransparency() const { return m_s.sourceTx; }
   int SetRectangleWidth(LONG n);
   int SetRectangleHeight(LONG n);
   int FillRectangleArea(BYTE type);
