@@ -126,10 +126,19 @@ function(qv_pagecheck_tests)
   #   pixels at 150, where the reference's lie (16.7 % in the worst square, its lines on other
   #   rows than the reference's).
   set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.sample:pcl5c)
-  # - the poster's third tile of the overhang document in PCL XL (13.8 %): the top-right serif of
-  #   the page's 3000-pixel "Wg", where it crosses the page's left edge, prints 16 dots lower and
-  #   24 shorter than the reference's while the "g" of the same run lies within a dot; the page
-  #   alone and PDF's tile are right; not traced further.
+  # - a reader limit, not a fault: the poster's two upper tiles of the overhang document in PCL
+  #   XL (its second and third sheets, 12.4 and 13.8 %, on both printers), where the page's
+  #   3000-pixel "Wg" is enlarged to 5672 and goes, as on the page alone, as a TrueType soft
+  #   font (CharSize 5672, the font's own outlines, the places exact).
+  #   The reader draws a TrueType glyph of an em above about 3500 dots on the page with its points
+  #   up to 20 dots (0.35 % of the em) off their places: read at 600 dpi, the top-right serif of
+  #   the "W", 6400 dots right of its origin, ends 18 dots left of and lies 13 below the
+  #   outline's place (where the reference and PDF's tile draw it), the top of the "g" 10 below.
+  #   The same stream with only the CharSize changed draws the "W" within a dot of its outline
+  #   from 1000 to 3500, and 3 to 20 dots inside it at most sizes from 3600 to 8000 (within a dot
+  #   again at 3900, 4000, 4030 and 4200); alike read at 150, 300 or 600 dpi, clipped or not,
+  #   moved onto the page, without the glyph's instructions, and at half the CharSize on a page
+  #   scaled twice. The page alone (3000) is right.
   set(known_sheet_squares rx2065.watermark.mixed:pclxl rx2065.watermark.overhang:pclxl
     qw7655c.poster2x2.overhang:pclxl rx2065.poster2x2.overhang:pclxl)
   foreach(i RANGE 1)
