@@ -321,13 +321,15 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     const WORD dots = r > 0 ? r : 600;
     RegistrationFor(ox - LogicalPageLeft300(pageSize, turn) * dots / 300, oy, turn, dots, back, left, top);
     // The registration puts the logical page's left edge on device column 0; it is as much
-    // narrower than the paper as it lies in from each of its edges, in PCL's dots of 1/300 inch
-    // (the paper's width cut down to them: an edge a dot too far right loses a column, one too
-    // far left would draw it twice).
+    // narrower than the paper as it lies in from each of its edges, in PCL's dots of 1/300 inch.
+    // The printer cuts the paper's width down to whole dots where the sheet's pixels round it
+    // (A4 across and A3 down are 3507.87 dots, 7016 pixels at 600 dpi): the edge is taken a dot
+    // further in, so that nothing is sent from a column the printer may already leave out.
     LONG cx = 0, cy = 0;
-    m_nLogicalRight = v.SheetPixels(cx, cy) ? (cx * 300 / dots - 2 * LogicalPageLeft300(pageSize, turn)) * dots / 300
-                                            : 0x7FFFFFFF;
-    m_nEdgeRasterStart = std::max<LONG>(m_nLogicalRight - 1 - dots / 300, 0);
+    m_nLogicalRight = v.SheetPixels(cx, cy)
+                          ? (cx * 300 / dots - 1 - 2 * LogicalPageLeft300(pageSize, turn)) * dots / 300
+                          : 0x7FFFFFFF;
+    m_nEdgeRasterStart = std::max<LONG>(m_nLogicalRight - 1, 0);
   }
   if (formatChanged || mediaChanged || flagChanged) {
     const WORD rr = SetupResolution();

@@ -392,10 +392,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The first device column right of PCL's logical page (set at each page start), where PCL's
   // rectangles stop printing; the largest value while the page's paper is not known.
   LONG m_nLogicalRight = 0x7FFFFFFF;
-  // Where a raster right of the logical page starts instead: a PCL dot inside the edge above,
-  // which lies a dot too far right where the paper's width is no whole number of dots (the
-  // printer cuts it down, the sheet's pixels round it: A4 across and A3 down end at 6778, not
-  // 6780, at 600 dpi).
+  // Where a raster right of the logical page starts instead: its last column.
   LONG m_nEdgeRasterStart = 0x7FFFFFFE;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;

@@ -963,7 +963,7 @@ void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LO
     if (right <= left || bottom <= top) return;
     // Such a raster starts on the logical page's last column instead, blank up to the glyph's
     // part: its blank pixels leave the page as they find it.
-    const LONG start = std::min(left, std::max<LONG>(m_nLogicalRight - 1, 0));
+    const LONG start = std::min(left, m_nEdgeRasterStart);
     const LONG blank = left - start;
     m_pPrinter->SetCursorPosition(start, top);
     m_pPrinter->SetRasterWidth(right - start);

@@ -512,8 +512,9 @@ TEST_F(Pcl5cVector, RectangleFillsCutByTheClip) {
 
 // PCL prints no rectangle past its logical page, which ends short of the printable area: on the
 // fixture's paper of 4960 dots (PCL's custom size at 600 dpi) it is 4660 dots wide, 150 in from
-// each edge. The part past it goes as an HP-GL/2 polygon of the same fill, which the picture
-// frame (the sheet) lets print.
+// each edge, and taken to end a PCL dot further in, at 4658 (the printer may cut the paper's
+// width down to whole dots). The part past it goes as an HP-GL/2 polygon of the same fill, which
+// the picture frame (the sheet) lets print.
 template <class Object>
 class EdgeFixture : public VectorFixture<Object> {
  protected:
@@ -530,8 +531,8 @@ void CheckRectanglesPastTheLogicalPage(F& f) {
     const char* pcl;      // the PCL rectangle's width, or "" for none
     const char* polygon;  // the polygon's first point and its edges, or "" for none
   } cases[] = {{100, 4000, "*c 3901 A", ""},
-               {4600, 4659, "*c 60 A", ""},
-               {4600, 4700, "*c 60 A", "HPGL PE <=(4660,10);\nHPGL PM;\nHPGL PE (41,0) (0,11) (-41,0);"},
+               {4600, 4657, "*c 58 A", ""},
+               {4600, 4700, "*c 58 A", "HPGL PE <=(4658,10);\nHPGL PM;\nHPGL PE (43,0) (0,11) (-43,0);"},
                {4700, 4750, "", "HPGL PE <=(4700,10);\nHPGL PM;\nHPGL PE (51,0) (0,11) (-51,0);"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
@@ -583,7 +584,7 @@ void CheckClipRectanglesPastTheLogicalPage(F& f) {
     const char* pcl;      // the PCL rectangle's width and height, or "" for none
     const char* polygon;  // the polygon's first point and its edges, or "" for none
   } cases[] = {{{100, 10, 200, 12}, "*c 100 A\n*c 2 B", ""},
-               {{4600, 20, 4700, 23}, "*c 60 A\n*c 3 B", "HPGL PE <=(4660,20);\nHPGL PM;\nHPGL PE (40,0) (0,3) (-40,0);"},
+               {{4600, 20, 4700, 23}, "*c 58 A\n*c 3 B", "HPGL PE <=(4658,20);\nHPGL PM;\nHPGL PE (42,0) (0,3) (-42,0);"},
                {{4700, 6900, 4960, 7016}, "", "HPGL PE <=(4700,6900);\nHPGL PM;\nHPGL PE (260,0) (0,116) (-260,0);"}};
   std::vector<RECT> clip;
   for (const auto& c : cases) clip.push_back(c.clip);
