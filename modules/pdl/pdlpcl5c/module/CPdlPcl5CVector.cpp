@@ -411,6 +411,13 @@ bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
         if (v == 0 && pPen->GetWidth() <= 8) v = 4;
         lengths.push_back(v);
       }
+      // GDI repeats an odd count of lengths with dashes and gaps changed over, HP-GL/2 with
+      // every odd one a dash again (the last dash and the first ran into one): two rounds make
+      // the pattern, where they fit the 20 lengths a line type holds.
+      if (lengths.size() % 2 == 1 && 2 * lengths.size() <= 20) {
+        const size_t n = lengths.size();
+        for (size_t i = 0; i < n; ++i) lengths.push_back(lengths[i]);
+      }
       break;
     }
     default: break;

@@ -288,7 +288,8 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
 
 // A cosmetic pen's dashes come as style units and print at GDI's length, a unit a 25th of an
 // inch (24 dots at 600 dpi), whatever the pen's widening; a thin geometric pen's dashes are
-// pixels, lengthened only when one of them is 1 to 5 pixels long.
+// pixels, lengthened only when one of them is 1 to 5 pixels long. An odd count goes as two
+// rounds.
 TEST_F(Pcl5cVector, StyledPenDashesPrintAtGdisLength) {
   const struct {
     DWORD style, width;
@@ -304,6 +305,10 @@ TEST_F(Pcl5cVector, StyledPenDashesPrintAtGdisLength) {
       {7, 1, 300, {6, 2}, ",72,24", "the same physical length at 300 dpi"},
       {7 | 0x10000 | 0x200, 2, 600, {6, 2}, ",14,5", "thin geometric pen with a short dash: lengthened by 2.4"},
       {7 | 0x10000 | 0x200, 2, 600, {12, 6}, ",12,6", "thin geometric pen, no dash of 1 to 5 pixels: as given"},
+      // GDI's second round of an odd count changes dashes and gaps over; HP-GL/2 would run the
+      // last dash into the first.
+      {7 | 0x10000 | 0x200, 12, 600, {30, 10, 20}, ",30,10,20,30,10,20", "an odd count: two rounds"},
+      {7, 1, 600, {3, 1, 2}, ",72,24,48,72,24,48", "a cosmetic odd count: two rounds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
