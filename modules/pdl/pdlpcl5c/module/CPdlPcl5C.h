@@ -455,12 +455,12 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The fill type of the current fill; a hatch's background opaque unless the background mix
   // keeps the page.
   void SetFillTypeFromBrush(DWORD fillMode, UINT backMix);
-  // The pen's line type for stroking pPath.
-  void SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath);
+  // The pen's line type for stroking pPath; true when it is a dashed one.
+  bool SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath);
   // Whether the caps of a wide geometric pen close its dashes' gaps.
   static bool DashesClose(CApiObjPen* pPen);
-  // Whether the path has a curve (Bezier, ellipse or arc records).
-  static bool HasCurves(CApiObjPath* pPath);
+  // Whether the path has an ellipse or an arc record (drawn as shapes of their own).
+  static bool HasArcs(CApiObjPath* pPath);
   // Whether the pen is a thin geometric pen of user dashes whose short dashes the printer's
   // line type gets lengthened.
   bool LengthensDashes(CApiObjPen* pPen);
@@ -475,10 +475,12 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void DrawPieWedge(const PATH_RECORD* pRecord, bool edge, bool fill);
   void DrawArcOrChord(const PATH_RECORD* pRecord);
   // One record's figure start, lines or curves; `first` is cleared by the path's first figure.
-  void PenThroughRecord(const PATH_RECORD* pRecord, bool& first, bool polygon);
+  // With the pen's position `at` (kept up to date), curves go as polylines.
+  void PenThroughRecord(const PATH_RECORD* pRecord, bool& first, bool polygon, POINT* at = nullptr);
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
-  void StrokePath(CApiObjPath* pPath, bool edge, bool fill);
+  // With `dashed`, curves go as polylines that carry the line type on.
+  void StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed);
   std::u16string DeviceFontFileName() const;
   const std::vector<FONT_SUB_ENTRY>& SubstitutionTable();
   bool IsCommandLanguageRun(const FONT_RECORD* f) const;

@@ -49,6 +49,37 @@ LONG RoundHalfAway(double v) { return static_cast<LONG>(v < 0 ? -std::floor(-v +
 // A path's records end at the one flagged last; a path never holds more than this many.
 constexpr int kMaxRecords = 1 << 20;
 
+// The points after p0 of the cubic p0, c[0], c[1], c[2] as chords no farther than a quarter
+// dot from the curve, rounded to dots. Over a step h of the parameter a chord strays at most
+// |B''| h^2 / 8, and |B''| is no more than six times the larger second difference of the
+// control points. A curve that never leaves p0's dot gives that dot.
+void FlattenCubic(POINT p0, const POINT* c, std::vector<LONG>& out) {
+  const double x[4] = {double(p0.x), double(c[0].x), double(c[1].x), double(c[2].x)};
+  const double y[4] = {double(p0.y), double(c[0].y), double(c[1].y), double(c[2].y)};
+  const double d = std::max(std::hypot(x[0] - 2 * x[1] + x[2], y[0] - 2 * y[1] + y[2]),
+                            std::hypot(x[1] - 2 * x[2] + x[3], y[1] - 2 * y[2] + y[3]));
+  constexpr double kTolerance = 0.25;
+  constexpr int kMaxSteps = 1024;
+  const int n = static_cast<int>(std::clamp(std::ceil(std::sqrt(6 * d / (8 * kTolerance))), 1.0, double(kMaxSteps)));
+  const size_t before = out.size();
+  POINT last = p0;
+  for (int i = 1; i <= n; ++i) {
+    const double t = double(i) / n, u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, e = 3 * u * t * t, f = t * t * t;
+    const POINT q = i == n ? c[2]
+                           : POINT{RoundHalfAway(a * x[0] + b * x[1] + e * x[2] + f * x[3]),
+                                   RoundHalfAway(a * y[0] + b * y[1] + e * y[2] + f * y[3])};
+    if (q.x == last.x && q.y == last.y) continue;
+    out.push_back(q.x);
+    out.push_back(q.y);
+    last = q;
+  }
+  if (out.size() == before) {
+    out.push_back(c[2].x);
+    out.push_back(c[2].y);
+  }
+}
+
 }  // namespace
 
 WORD CPdlPcl5C::HatchPatternNumber(DWORD style) {
@@ -314,10 +345,10 @@ bool CPdlPcl5C::DashesClose(CApiObjPen* pPen) {
   }
 }
 
-bool CPdlPcl5C::HasCurves(CApiObjPath* pPath) {
+bool CPdlPcl5C::HasArcs(CApiObjPath* pPath) {
   const PATH_RECORD* r = pPath != nullptr ? pPath->GetData() : nullptr;
   for (int guard = 0; r != nullptr && guard < kMaxRecords; ++guard, r = NextRecord(r)) {
-    if (r->flags & (PR_BEZIER | PR_ELLIPSE | PR_ARC | PR_PIE | PR_CHORD)) return true;
+    if (r->flags & (PR_ELLIPSE | PR_ARC | PR_PIE | PR_CHORD)) return true;
     if (r->flags & PR_LAST) break;
   }
   return false;
@@ -337,17 +368,18 @@ bool CPdlPcl5C::LengthensDashes(CApiObjPen* pPen) {
   return false;
 }
 
-void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
+bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
   const DWORD style = pPen->GetStyle();
   // HP-GL/2 caps each dash of a line type with the line ends, as GDI does, and carries the
-  // pattern on across the corners of a polyline, so straight figures keep their dashes: drawn
-  // solid, a dotted pen's round caps lost the notches between the dots, and the gap that falls
-  // at a corner or at the line's end was filled. Where the caps close the gaps, solid is the
-  // nearer of the two for a figure with curves (each curve starts the pattern afresh) and for
-  // a thin pen whose short dashes are lengthened (its gaps would open).
-  if (DashesClose(pPen) && (HasCurves(pPath) || LengthensDashes(pPen))) {
+  // pattern on across the corners of a polyline, so figures sent as polylines keep their
+  // dashes: drawn solid, a dotted pen's round caps lost the notches between the dots, and the
+  // gap that falls at a corner or at the line's end was filled. Where the caps close the gaps,
+  // solid is the nearer of the two for a figure of ellipses or arcs (each is a shape of its
+  // own, starting the pattern afresh) and for a thin pen whose short dashes are lengthened
+  // (its gaps would open).
+  if (DashesClose(pPen) && (HasArcs(pPath) || LengthensDashes(pPen))) {
     m_pPrinter->SetLineType(9, 0, 0);
-    return;
+    return false;
   }
   const FLOAT u = static_cast<FLOAT>(PrintQuality()) / 40.0f;
   std::vector<double> lengths;
@@ -379,13 +411,20 @@ void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
         if (v == 0 && pPen->GetWidth() <= 8) v = 4;
         lengths.push_back(v);
       }
+      // GDI repeats an odd count of lengths with dashes and gaps changed over, HP-GL/2 with
+      // every odd one a dash again (the last dash and the first ran into one): two rounds make
+      // the pattern, where they fit the 20 lengths a line type holds.
+      if (lengths.size() % 2 == 1 && 2 * lengths.size() <= 20) {
+        const size_t n = lengths.size();
+        for (size_t i = 0; i < n; ++i) lengths.push_back(lengths[i]);
+      }
       break;
     }
     default: break;
   }
   if (lengths.empty()) {
     m_pPrinter->SetLineType(9, 0, 0);
-    return;
+    return false;
   }
   m_nLineType = static_cast<BYTE>((m_nLineType + 1) % 8);
   if (m_nLineType == 0) m_nLineType = 1;
@@ -394,6 +433,7 @@ void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
   for (double v : lengths) total += v;
   const FLOAT mm = static_cast<FLOAT>(total) * 25.4f / static_cast<FLOAT>(PrintQuality());
   m_pPrinter->SetLineType(m_nLineType, mm, 1);
+  return true;
 }
 
 void CPdlPcl5C::SetInputWindowFromClip(CApiObjRegion* pClip) {
@@ -673,10 +713,11 @@ void CPdlPcl5C::DrawArcOrChord(const PATH_RECORD* r) {
   if (w != h) SendScale(1, 1);
 }
 
-void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon) {
+void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon, POINT* at) {
   const POINT* pts = Points(r);
   DWORD n = r->cPoints;
   if ((r->flags & PR_FIGURE_START) && n > 0) {
+    if (at != nullptr) *at = pts[0];
     // The first figure starts with a move in the lifted pen; later ones with a pen-up move.
     if (first) {
       m_pPrinter->PlotAbsolute(1, Coords(pts));
@@ -688,14 +729,28 @@ void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon
     ++pts;
     --n;
   }
-  if (r->flags & PR_BEZIER) {
+  if ((r->flags & PR_BEZIER) && at == nullptr) {
     m_pPrinter->PenDown(0, nullptr);
     // Curves come three points each; a record that breaks the rule draws nothing.
     if (n % 3 == 0) {
       for (DWORD i = 0; i < n; i += 3) m_pPrinter->BezierAbsolute(3, Coords(pts + i));
     }
+  } else if (r->flags & PR_BEZIER) {
+    // One polyline with the lines around it: a curve would start the pen's line type afresh
+    // and cap it at its end, where the figure goes on with its pattern and its join.
+    if (n % 3 != 0) return;
+    std::vector<LONG> line;
+    for (DWORD i = 0; i < n; i += 3) {
+      FlattenCubic(*at, pts + i, line);
+      *at = pts[i + 2];
+    }
+    for (size_t i = 0; i < line.size(); i += 2 * 0xFFFF) {
+      const size_t count = std::min<size_t>((line.size() - i) / 2, 0xFFFF);
+      m_pPrinter->PenDown(static_cast<WORD>(count), line.data() + i);
+    }
   } else if (n > 0) {
     m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
+    if (at != nullptr) *at = pts[n - 1];
   }
 }
 
@@ -732,7 +787,7 @@ void CPdlPcl5C::FillPath(CApiObjPath* pPath, bool edge, bool fill) {
   }
 }
 
-void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
+void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed) {
   if (pPath == nullptr) return;
   pPath->FixedToDevice();
   const PATH_RECORD* r = pPath->GetData();
@@ -759,10 +814,10 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
     return;
   }
   bool first = true;
-  POINT start{0, 0};
+  POINT start{0, 0}, at{0, 0};
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
     if ((r->flags & PR_FIGURE_START) && r->cPoints > 0) start = Points(r)[0];
-    PenThroughRecord(r, first, false);
+    PenThroughRecord(r, first, false, dashed ? &at : nullptr);
     if (r->flags & PR_CLOSE) {
       m_pPrinter->PenDown(1, Coords(&start));
       m_pPrinter->PenUp(0, nullptr);
@@ -824,8 +879,8 @@ int CPdlPcl5C::EmitStrokePath(int, DRAW_STROKEPATH* p) {
   SetLineAttributes(p->pPen->GetStyle(), p->pPen->GetStyle(), p->eMiterLimit);
   SetPenWidth(p->pPen->GetWidth());
   SetInputWindowFromClip(p->pClip);
-  SetLineStyle(p->pPen, p->pPath);
-  StrokePath(p->pPath, true, false);
+  const bool dashed = SetLineStyle(p->pPen, p->pPath);
+  StrokePath(p->pPath, true, false, dashed);
   return 0;
 }
 
@@ -846,9 +901,9 @@ int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   UsePenColor(p->pPen);
   SetPenWidth(p->pPen->GetWidth());
   SetLineAttributes(p->pPen->GetStyle(), p->pPen->GetStyle(), p->eMiterLimit);
-  SetLineStyle(p->pPen, p->pPath);
+  const bool dashed = SetLineStyle(p->pPen, p->pPath);
   SetScreenFromBrush();
-  StrokePath(p->pPath, true, false);
+  StrokePath(p->pPath, true, false, dashed);
   return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -286,7 +288,8 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
 
 // A cosmetic pen's dashes come as style units and print at GDI's length, a unit a 25th of an
 // inch (24 dots at 600 dpi), whatever the pen's widening; a thin geometric pen's dashes are
-// pixels, lengthened only when one of them is 1 to 5 pixels long.
+// pixels, lengthened only when one of them is 1 to 5 pixels long. An odd count goes as two
+// rounds.
 TEST_F(Pcl5cVector, StyledPenDashesPrintAtGdisLength) {
   const struct {
     DWORD style, width;
@@ -302,6 +305,10 @@ TEST_F(Pcl5cVector, StyledPenDashesPrintAtGdisLength) {
       {7, 1, 300, {6, 2}, ",72,24", "the same physical length at 300 dpi"},
       {7 | 0x10000 | 0x200, 2, 600, {6, 2}, ",14,5", "thin geometric pen with a short dash: lengthened by 2.4"},
       {7 | 0x10000 | 0x200, 2, 600, {12, 6}, ",12,6", "thin geometric pen, no dash of 1 to 5 pixels: as given"},
+      // GDI's second round of an odd count changes dashes and gaps over; HP-GL/2 would run the
+      // last dash into the first.
+      {7 | 0x10000 | 0x200, 12, 600, {30, 10, 20}, ",30,10,20,30,10,20", "an odd count: two rounds"},
+      {7, 1, 600, {3, 1, 2}, ",72,24,48,72,24,48", "a cosmetic odd count: two rounds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -342,8 +349,8 @@ TEST_F(Pcl5cVector, LinesAfterADashedStrokeAreSolid) {
 // a line type, carrying the pattern on across a polyline's corners: straight figures keep their
 // dashes whether the caps close the gaps or not. Drawn solid, a 363-pixel dotted pen's round
 // caps lost the notches between its dots and the gap at its corner was filled (nearly every
-// pixel of the worst 5 mm square differed). A curve starts the pattern afresh: where the caps
-// close the gaps, a figure with curves is drawn solid.
+// pixel of the worst 5 mm square differed). Curves go as polylines of the figure for a dashed
+// pen, so that figures with curves keep their dashes too.
 TEST_F(Pcl5cVector, WidePensKeepTheirDashesAlongStraightFigures) {
   OneSegment segment;
   class OneCurve : public qv::testing::ObjPathStubs {
@@ -375,9 +382,9 @@ TEST_F(Pcl5cVector, WidePensKeepTheirDashesAlongStraightFigures) {
       {kGeometric | 7, 20, {60, 20, 10, 20}, false, false, "user gaps no longer than the width"},
       {kGeometric | 7, 12, {60, 20, 10, 20}, false, false, "user gaps longer than the width"},
       {kGeometric | 7, 12, {10, 30, 10}, false, false, "an odd count makes every length a gap in turn"},
-      {kGeometric | 1, 6, {}, true, true, "a curve with round caps that close the gaps"},
-      {kGeometric | kSquare | 3, 12, {}, true, true, "a curve with square caps that close the gaps"},
-      {kGeometric | 7, 20, {60, 20, 10, 20}, true, true, "a curve with user gaps no longer than the width"},
+      {kGeometric | 1, 6, {}, true, false, "a curve with round caps that close the gaps"},
+      {kGeometric | kSquare | 3, 12, {}, true, false, "a curve with square caps that close the gaps"},
+      {kGeometric | 7, 20, {60, 20, 10, 20}, true, false, "a curve with user gaps no longer than the width"},
       {kGeometric | kFlat | 1, 12, {}, true, false, "a curve with flat caps"},
       {kGeometric | 7, 12, {60, 20, 10, 20}, true, false, "a curve with user gaps longer than the width"},
   };
@@ -399,6 +406,130 @@ TEST_F(Pcl5cVector, WidePensKeepTheirDashesAlongStraightFigures) {
     const std::string type = std::to_string(pdl.LineTypeNumber());
     EXPECT_EQ(dump.find("HPGL UL " + type + ",") == std::string::npos, c.solid) << dump;
     EXPECT_EQ(dump.find("HPGL LT " + type + ",") == std::string::npos, c.solid) << dump;
+  }
+}
+
+// The dots a stroke's PE polylines draw through, each from where the pen was put down; BZ and
+// PD commands in the dump are counted in `others`.
+struct PenTrails {
+  std::vector<std::vector<POINT>> trails;
+  int others = 0;
+};
+PenTrails ReadPenTrails(const std::string& dump) {
+  PenTrails out;
+  std::istringstream lines(dump);
+  std::string line;
+  POINT at{0, 0};
+  bool lifted = true;
+  while (std::getline(lines, line)) {
+    if (line.rfind("HPGL BZ", 0) == 0 || line.rfind("HPGL PD", 0) == 0) ++out.others;
+    if (line.rfind("HPGL PE ", 0) != 0) continue;
+    std::istringstream points(line.substr(8));
+    std::string p;
+    while (points >> p) {
+      const bool up = p.find('<') != std::string::npos, absolute = p.find('=') != std::string::npos;
+      const size_t open = p.find('(');
+      int x = 0, y = 0;
+      if (open == std::string::npos || std::sscanf(p.c_str() + open, "(%d,%d)", &x, &y) != 2) continue;
+      const POINT from = at;
+      at = absolute ? POINT{x, y} : POINT{at.x + x, at.y + y};
+      if (up) {
+        lifted = true;
+        continue;
+      }
+      if (lifted) out.trails.push_back({from});
+      lifted = false;
+      out.trails.back().push_back(at);
+    }
+  }
+  return out;
+}
+
+// GDI dashes a figure as one line, its pattern carried on from lines into curves and out of
+// them, with the pen's joins where they meet; HP-GL/2 starts a BZ's line type afresh and caps it
+// at the curve's end. A dashed figure's curves go as polylines of the figure's own: one trail
+// from the figure's start to its end, no point of it farther from the curve than the dot it is
+// rounded to allows, and the line type kept for pens whose caps close the gaps (they stroked
+// solid once). A solid pen keeps its curves.
+TEST_F(Pcl5cVector, DashedPensCarryTheirPatternAlongCurves) {
+  // A line, a quarter circle of 1000 dots about (1000, 1000) and a line down from its end.
+  constexpr double kArc = 0.5522847498307936 * 1000;
+  const POINT c1{1000 + static_cast<LONG>(kArc + 0.5), 0}, c2{2000, 1000 - static_cast<LONG>(kArc + 0.5)};
+  TestPath path;
+  path.Record(0x10, {{0, 0}, {1000, 0}}).Record(0x04, {c1, c2, {2000, 1000}}).Record(0x100, {{2000, 2000}});
+  class UserPen : public qv::testing::FakeObjPen {
+   public:
+    std::vector<DWORD> dashes;
+    DWORD* GetDashes() override { return dashes.empty() ? nullptr : dashes.data(); }
+    DWORD GetDashCount() override { return static_cast<DWORD>(dashes.size()); }
+    bool HasHandle() override { return true; }
+  };
+  constexpr DWORD kGeometric = 0x10000, kFlat = 0x200;
+  const struct {
+    DWORD style, width;
+    std::vector<DWORD> dashes;
+    bool dashed;
+    const char* why;
+  } cases[] = {
+      {1, 1, {}, true, "a cosmetic dash"},
+      {2, 1, {}, true, "a cosmetic dot"},
+      {kGeometric | 1, 6, {}, true, "a wide dash whose round caps close the gaps"},
+      {kGeometric | 2, 40, {}, true, "a wide dotted pen"},
+      {kGeometric | kFlat | 3, 12, {}, true, "a dash-dot with flat caps"},
+      {kGeometric | 7, 12, {60, 20, 10, 20}, true, "user dashes"},
+      {kGeometric | 7, 20, {60, 20, 10, 20}, true, "user gaps no longer than the width"},
+      {0, 1, {}, false, "a solid pen"},
+      {kGeometric, 30, {}, false, "a wide solid pen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    UserPen pen;
+    pen.SetColor(0, nullptr);
+    pen.SetStyle(c.style, 0);
+    pen.SetWidthExact(c.width);
+    pen.dashes = c.dashes;
+    DRAW_STROKEPATH stroke{};
+    stroke.pPen = &pen;
+    stroke.pPath = &path;
+    stroke.uForeMix = 13;
+    stroke.eMiterLimit = 10;
+    pdl.Printer()->InitPageState();
+    pdl.EmitStrokePath(1, &stroke);
+    const std::string dump = Drawn();
+    const std::string type = std::to_string(pdl.LineTypeNumber());
+    EXPECT_EQ(dump.find("HPGL LT " + type + ",") != std::string::npos, c.dashed) << dump;
+    const PenTrails sent = ReadPenTrails(dump);
+    if (!c.dashed) {
+      EXPECT_EQ(Count(dump, "HPGL BZ"), 1) << dump;
+      continue;
+    }
+    EXPECT_EQ(sent.others, 0) << dump;
+    ASSERT_EQ(sent.trails.size(), 1u) << dump;
+    const std::vector<POINT>& trail = sent.trails[0];
+    ASSERT_GE(trail.size(), 4u) << dump;
+    EXPECT_EQ(trail.front().x, 0);
+    EXPECT_EQ(trail.front().y, 0);
+    EXPECT_EQ(trail[1].x, 1000);
+    EXPECT_EQ(trail[1].y, 0);
+    EXPECT_EQ(trail[trail.size() - 2].x, 2000);
+    EXPECT_EQ(trail[trail.size() - 2].y, 1000);
+    EXPECT_EQ(trail.back().x, 2000);
+    EXPECT_EQ(trail.back().y, 2000);
+    // The curve's points, and the middles of its chords, lie on the circle within a dot (the
+    // control points' own rounding is far less).
+    for (size_t i = 1; i + 2 < trail.size(); ++i) {
+      const POINT a = trail[i], b = trail[i + 1];
+      for (const double t : {0.0, 0.5}) {
+        const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+        EXPECT_NEAR(std::hypot(x - 1000, y - 1000), 1000, 1.0) << x << "," << y;
+      }
+    }
+    // No chord longer than a quarter dot's sagitta allows on this circle, and none of no length.
+    for (size_t i = 1; i + 2 < trail.size(); ++i) {
+      const double len = std::hypot(trail[i + 1].x - trail[i].x, trail[i + 1].y - trail[i].y);
+      EXPECT_GT(len, 0);
+      EXPECT_LT(len, 2 * std::sqrt(2 * 1000 * 0.25) + 2);
+    }
   }
 }
 
