@@ -572,6 +572,55 @@ class Pcl5eEdge : public EdgeFixture<CPdlPcl5e> {
 TEST_F(Pcl5cEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
 TEST_F(Pcl5eEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
 
+// The logical page's width is the printer's, in its dots of 1/300 inch: the paper's size cut
+// down to whole dots, less the logical page's offset on each side (the widths of the PCL 5
+// reference's table of logical pages). A4's 297 mm are 3507 dots, not the 3508 that 7016
+// pixels at 600 dpi halve to: across an A4 landscape page and an A3 portrait one the printer
+// cut the PCL rectangle two dots short of where the polygon beyond it began.
+class Pcl5cLogicalPage : public Pcl5ObjectFixture<CPdlPcl5C> {};
+
+TEST_F(Pcl5cLogicalPage, RectanglesMeetTheirPolygonsAtThePrintersEdge) {
+  const struct {
+    short paper, orientation;
+    LONG cx, cy;         // the sheet at 600 dpi
+    WORD width, length;  // the paper record's size, tenths of a millimetre
+    LONG edge;           // the logical page's right edge: the PCL rectangle ends, the polygon begins
+    const char* why;
+  } cases[] = {
+      {9, 2, 7016, 4961, 2100, 2970, 6778, "A4 landscape: 3507 - 2 x 59 = 3389 dots"},
+      {9, 1, 4961, 7016, 2100, 2970, 4676, "A4 portrait: 2480 - 2 x 71 = 2338 dots"},
+      {8, 1, 7016, 9921, 2970, 4200, 6730, "A3 portrait: 3507 - 2 x 71 = 3365 dots"},
+      {1, 2, 6600, 5100, 2159, 2794, 6360, "Letter landscape: 3300 - 2 x 60 = 3180 dots"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Main().scaleInfo = 0x80000000u;  // the paper is the DEVMODE's
+    Dm().dmPaperSize = c.paper;
+    Dm().dmOrientation = c.orientation;
+    pd.orientation = c.orientation;
+    pd.paperX = c.cx, pd.paperY = c.cy;
+    pd.media.PageSize[0] = c.width, pd.media.PageSize[1] = c.length;
+    qv::pdl::test::PdlJob j(&pd);
+    j.SetRender(&render);
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    object.EmitStartDoc(1);
+    object.EmitStartPage(1, 1, 0);
+    qv::testing::FakeObjBrush brush;
+    RECT r{4000, 10, c.cx - 200, 20};
+    DRAW_FILLRECT fill{};
+    fill.pBrush = &brush;
+    fill.pRects = &r;
+    fill.cRects = 1;
+    object.EmitFillRect(1, &fill);
+    object.EmitEndPage(1, 0);
+    object.EmitEndDoc(1);
+    const std::string dump = DumpOf(std::string(j.output().begin(), j.output().end()));
+    EXPECT_NE(dump.find("\n*c " + std::to_string(c.edge - 4000) + " A\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("HPGL PE <=(" + std::to_string(c.edge) + ",10);"), std::string::npos) << dump;
+  }
+}
+
 // A fill over the page through a clip of several rectangles, as a paint through a complex
 // region comes: every rectangle prints its part, also one that crosses the logical page's
 // right edge or lies wholly past it down to the page's foot (a PCL rectangle up to the
