@@ -13,6 +13,7 @@
 #include "PdlJobView.h"
 #include "main_private_data.h"
 #include "page_order.h"
+#include "platform/basics.h"
 #include "printer_setup.h"
 
 using qv::pdl::PdlJobView;
@@ -61,6 +62,22 @@ LONG LogicalPageLeft300(BYTE pageSize, BYTE orientation) {
                       pageSize == 81 || pageSize == 101;
   const bool landscape = (orientation & 1) != 0;
   return inches ? (landscape ? 60 : 75) : (landscape ? 59 : 71);
+}
+
+// The width of the sheet across the page as printed, cx device pixels at `dots`, in PCL's dots
+// of 1/300 inch as the printer counts the paper: its size cut down to whole dots (A4's 297 mm
+// are 3507.9 dots, 3507, though 7016 pixels at 600 dpi halve to 3508). The paper record's side
+// in tenths of a millimetre that makes cx gives them; without one, cx cut down.
+LONG PaperWidth300(CApiPrinterData* pd, LONG cx, WORD dots) {
+  const BYTE* rec = pd != nullptr ? pd->GetDestMediaSize() : nullptr;
+  if (rec != nullptr) {
+    MD_MEDIA_SIZE m{};
+    std::memcpy(&m, rec, sizeof m);
+    for (const WORD side : m.PageSize) {
+      if (side != 0 && MulDiv(side, dots, 254) == cx) return static_cast<LONG>(side) * 300 / 254;
+    }
+  }
+  return cx * 300 / dots;
 }
 
 // The offset registration (ESC&l#U, ESC&l#Z, decipoints) that moves the logical page's origin,
@@ -321,13 +338,11 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     const WORD dots = r > 0 ? r : 600;
     RegistrationFor(ox - LogicalPageLeft300(pageSize, turn) * dots / 300, oy, turn, dots, back, left, top);
     // The registration puts the logical page's left edge on device column 0; it is as much
-    // narrower than the paper as it lies in from each of its edges, in PCL's dots of 1/300 inch.
-    // The printer cuts the paper's width down to whole dots where the sheet's pixels round it
-    // (A4 across and A3 down are 3507.87 dots, 7016 pixels at 600 dpi): the edge is taken a dot
-    // further in, so that nothing is sent from a column the printer may already leave out.
+    // narrower than the paper as it lies in from each of its edges, in PCL's dots of 1/300 inch
+    // (the paper's width cut down to them: an edge a dot too far right loses a column).
     LONG cx = 0, cy = 0;
     m_nLogicalRight = v.SheetPixels(cx, cy)
-                          ? (cx * 300 / dots - 1 - 2 * LogicalPageLeft300(pageSize, turn)) * dots / 300
+                          ? (PaperWidth300(v.pd, cx, dots) - 2 * LogicalPageLeft300(pageSize, turn)) * dots / 300
                           : 0x7FFFFFFF;
     m_nEdgeRasterStart = std::max<LONG>(m_nLogicalRight - 1, 0);
   }

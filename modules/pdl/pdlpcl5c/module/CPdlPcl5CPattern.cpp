@@ -85,36 +85,87 @@ BYTE IndexAt(const BYTE* row, LONG x, int bpp) {
 }
 
 // A palette of at most 256 colours for pixels of direct colour (3 bytes each, red first), in
-// the order the colours first occur, and each pixel's index. Pixels of more colours are
-// reduced: the low bits of each channel are dropped, one more at a time, until the colours
-// fit, each entry then the mean of the colours it stands for.
+// the order the colours first occur, and each pixel's index. Pixels of more colours share 256
+// boxes of the colour cube: the box whose colours spread widest in one channel is cut in two
+// across the middle of that spread until there are 256, and each box's entry is the middle of
+// its colours' spread: no channel of a pixel is further from its entry than half the widest
+// spread left.
 void IndexColours(const std::vector<BYTE>& rgb, std::vector<RGBQUAD>& palette, std::vector<BYTE>& indices) {
   const size_t n = rgb.size() / 3;
+  const auto key = [&](size_t i) {
+    const BYTE* p = rgb.data() + 3 * i;
+    return DWORD{p[0]} << 16 | DWORD{p[1]} << 8 | DWORD{p[2]};
+  };
+  const auto channel = [](DWORD colour, int c) { return static_cast<int>((colour >> (16 - 8 * c)) & 0xFF); };
   std::unordered_map<DWORD, size_t> slot;
-  for (int shift = 0; shift < 8; ++shift) {
-    slot.clear();
-    bool fits = true;
-    for (size_t i = 0; i < n && fits; ++i) {
-      const BYTE* p = rgb.data() + 3 * i;
-      const DWORD key = (DWORD{p[0]} >> shift) << 16 | (DWORD{p[1]} >> shift) << 8 | (DWORD{p[2]} >> shift);
-      const auto it = slot.emplace(key, slot.size()).first;
-      fits = slot.size() <= 256;
-      indices[i] = static_cast<BYTE>(it->second);
+  for (size_t i = 0; i < n && slot.size() <= 256; ++i) slot.emplace(key(i), slot.size());
+  palette.clear();
+  if (slot.size() <= 256) {
+    palette.assign(slot.size(), RGBQUAD{});
+    for (const auto& [colour, k] : slot) {
+      palette[k].rgbRed = static_cast<BYTE>(channel(colour, 0));
+      palette[k].rgbGreen = static_cast<BYTE>(channel(colour, 1));
+      palette[k].rgbBlue = static_cast<BYTE>(channel(colour, 2));
     }
-    if (fits) break;
+    for (size_t i = 0; i < n; ++i) indices[i] = static_cast<BYTE>(slot.at(key(i)));
+    return;
   }
-  std::vector<DWORD> sums(4 * slot.size(), 0);
+  std::vector<DWORD> colours(n);
+  for (size_t i = 0; i < n; ++i) colours[i] = key(i);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  struct Box {
+    size_t begin, end;  // its colours in `colours`
+    int low[3], high[3];
+    int Spread(int c) const { return high[c] - low[c]; }
+    int Widest() const { return Spread(0) >= Spread(1) && Spread(0) >= Spread(2) ? 0 : Spread(1) >= Spread(2) ? 1 : 2; }
+  };
+  const auto boxOf = [&](size_t begin, size_t end) {
+    Box b{begin, end, {255, 255, 255}, {0, 0, 0}};
+    for (size_t i = begin; i < end; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        b.low[c] = std::min(b.low[c], channel(colours[i], c));
+        b.high[c] = std::max(b.high[c], channel(colours[i], c));
+      }
+    }
+    return b;
+  };
+  std::vector<Box> boxes{boxOf(0, colours.size())};
+  while (boxes.size() < 256) {
+    size_t cut = 0;
+    for (size_t k = 1; k < boxes.size(); ++k) {
+      if (boxes[k].Spread(boxes[k].Widest()) > boxes[cut].Spread(boxes[cut].Widest())) cut = k;
+    }
+    const Box b = boxes[cut];
+    const int c = b.Widest();
+    // Distinct colours: a box of two or more spreads in some channel, and both halves keep one.
+    if (b.Spread(c) == 0) break;
+    const int middle = (b.low[c] + b.high[c]) / 2;
+    const auto first = colours.begin() + static_cast<std::ptrdiff_t>(b.begin);
+    const auto last = colours.begin() + static_cast<std::ptrdiff_t>(b.end);
+    const auto second = std::partition(first, last, [&](DWORD v) { return channel(v, c) <= middle; });
+    const size_t split = static_cast<size_t>(second - colours.begin());
+    boxes[cut] = boxOf(b.begin, split);
+    boxes.push_back(boxOf(split, b.end));
+  }
+  std::unordered_map<DWORD, size_t> boxOfColour;
+  for (size_t k = 0; k < boxes.size(); ++k) {
+    for (size_t i = boxes[k].begin; i < boxes[k].end; ++i) boxOfColour.emplace(colours[i], k);
+  }
+  // Entries in the order their boxes first occur among the pixels.
+  std::vector<int> entry(boxes.size(), -1);
   for (size_t i = 0; i < n; ++i) {
-    DWORD* s = sums.data() + 4 * indices[i];
-    s[0] += rgb[3 * i], s[1] += rgb[3 * i + 1], s[2] += rgb[3 * i + 2], ++s[3];
-  }
-  palette.assign(slot.size(), RGBQUAD{});
-  for (size_t k = 0; k < palette.size(); ++k) {
-    const DWORD* s = sums.data() + 4 * k;
-    if (s[3] == 0) continue;
-    palette[k].rgbRed = static_cast<BYTE>((s[0] + s[3] / 2) / s[3]);
-    palette[k].rgbGreen = static_cast<BYTE>((s[1] + s[3] / 2) / s[3]);
-    palette[k].rgbBlue = static_cast<BYTE>((s[2] + s[3] / 2) / s[3]);
+    const size_t k = boxOfColour.at(key(i));
+    if (entry[k] < 0) {
+      entry[k] = static_cast<int>(palette.size());
+      const Box& b = boxes[k];
+      RGBQUAD q{};
+      q.rgbRed = static_cast<BYTE>((b.low[0] + b.high[0] + 1) / 2);
+      q.rgbGreen = static_cast<BYTE>((b.low[1] + b.high[1] + 1) / 2);
+      q.rgbBlue = static_cast<BYTE>((b.low[2] + b.high[2] + 1) / 2);
+      palette.push_back(q);
+    }
+    indices[i] = static_cast<BYTE>(entry[k]);
   }
 }
 

@@ -1030,6 +1030,40 @@ TEST_F(Pcl5cPatternBrush, PatternRectanglePrintsItsPattern) {
   EXPECT_EQ(colours, (std::set<std::vector<int>>{{255, 0, 0}, {0, 0, 255}}));
 }
 
+// A brush of more colours than a palette holds prints each pixel near its own colour: 256
+// entries share the colour cube as cubes about 40 wide, so no channel need be more than about
+// 20 off. Scattered colours (512, as a noise picture brush has them) lost their low bits, one
+// more for every channel until they fit: nearly a pixel in two came out more than 24 off in a
+// channel, up to 42.
+TEST_F(Pcl5cPatternBrush, BrushOfManyColoursPrintsNearItsColours) {
+  // A linear congruential generator (Knuth's MMIX constants), top bits taken.
+  unsigned long long state = 875;
+  std::vector<DWORD> noise(32 * 16);
+  for (DWORD& v : noise) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    v = static_cast<DWORD>(state >> 40) & 0xFFFFFF;
+  }
+  std::vector<BYTE> dib = PackedDib(32, 16, 24, {}, [&](LONG x, LONG y) { return noise[static_cast<size_t>(y) * 32 + x]; });
+  DibBrushFill fill(dib, RECT{0, 0, 256, 128});
+  const pcl::XlPage page = Drawn([&] { s->pdl.EmitPatBlt(1, &fill.blt); });
+  ASSERT_GT(page.width, 256u);
+  int worst = 0, far = 0;
+  // Each brush pixel four dots wide at 600 dpi: the middle of its square, over two cells each way.
+  for (LONG by = 0; by < 32; ++by) {
+    for (LONG bx = 0; bx < 64; ++bx) {
+      const DWORD want = noise[static_cast<size_t>(by % 16) * 32 + bx % 32];
+      const auto got = page.At(static_cast<uint32_t>(4 * bx + 2), static_cast<uint32_t>(4 * by + 2));
+      int off = 0;
+      for (int c = 0; c < 3; ++c) {
+        off = std::max(off, std::abs(static_cast<int>(got[c]) - static_cast<int>((want >> (16 - 8 * c)) & 0xFF)));
+      }
+      worst = std::max(worst, off);
+      far += off > 24 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(far, 0) << "the worst channel is " << worst << " off";
+}
+
 // A brush too large for one printer pattern (200 x 200 pixels, four device pixels each) goes as
 // images of its tiles, which start at the brush's origin: a page's brushes on a 2-up sheet
 // have it at the page's corner. They started at the sheet's, out of phase with the page's.

@@ -543,9 +543,8 @@ TEST_F(Pcl5eText, GlyphImagesAreBlackAndWhiteRasters) {
 // A raster that starts right of PCL's logical page prints nothing (the reader dropped the last
 // letters of a line and a letter at the page's right edge, whose glyph images started there),
 // while one that starts inside it prints its whole width. On the fixture's paper of 4960 dots
-// the logical page ends at 4660, taken a PCL dot further in (4658: the printer may cut the
-// paper's width down to whole dots): a glyph image right of it starts on column 4657, blank up
-// to the glyph. The glyphs are the box font's, 10 x 12, one column right of their place.
+// the logical page ends at 4660: a glyph image right of it starts on column 4659, blank up to
+// the glyph. The glyphs are the box font's, 10 x 12, one column right of their place.
 template <class Object>
 void TextFixture<Object>::CheckGlyphImagesPastTheLogicalPage() {
   const struct {
@@ -558,8 +557,8 @@ void TextFixture<Object>::CheckGlyphImagesPastTheLogicalPage() {
   } cases[] = {
       {4600, 4900, 4601, 10, 4601, 4611, "inside the logical page: as it stands"},
       {4655, 4900, 4656, 10, 4656, 4666, "starting inside, crossing its edge: as it stands"},
-      {4700, 4900, 4657, 54, 4701, 4711, "right of its edge: from its last column"},
-      {4700, 4706, 4657, 49, 4701, 4706, "right of its edge and cut by the clip"},
+      {4700, 4900, 4659, 52, 4701, 4711, "right of its edge: from its last column"},
+      {4700, 4706, 4659, 47, 4701, 4706, "right of its edge and cut by the clip"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -602,7 +601,7 @@ TEST_F(Pcl5eText, GlyphImagesRightOfTheLogicalPageStartInsideIt) { CheckGlyphIma
 // Nor does PCL print a character placed right of its logical page (the last letters of lines
 // that end at the page's right edge were lost): in a run of a downloaded font such a character
 // goes as its glyph's image, the others as characters. "abc" at 4638, 4649 and 4660: "c" lies
-// right of the logical page, which is taken to end at 4658 on the fixture's paper.
+// right of the logical page, which ends at 4660 on the fixture's paper.
 template <class Object>
 void TextFixture<Object>::CheckCharactersPastTheLogicalPage() {
   this->pd.paperX = 4960, this->pd.paperY = 7016;
@@ -624,7 +623,7 @@ void TextFixture<Object>::CheckCharactersPastTheLogicalPage() {
     if (t.Is("(", 'X')) selected = true;
     if (selected && t.kind == pcl::Pcl5Token::Text) {
       characters += static_cast<int>(t.data.size() / 2);  // a code of two bytes each
-      EXPECT_LT(cursor, 4658) << "a character placed right of the logical page";
+      EXPECT_LT(cursor, 4660) << "a character placed right of the logical page";
     }
   }
   std::string dump;
@@ -632,12 +631,12 @@ void TextFixture<Object>::CheckCharactersPastTheLogicalPage() {
   EXPECT_EQ(characters, 2) << dump;
   ASSERT_EQ(rasters, 1);
   // The glyph's image, one column right of its place, starts on the logical page's last column.
-  EXPECT_EQ(rasterAt, 4657);
-  EXPECT_EQ(width, 14);
+  EXPECT_EQ(rasterAt, 4659);
+  EXPECT_EQ(width, 12);
   std::vector<std::vector<uint8_t>> rows;
   ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 2, rows, &error)) << error;
   ASSERT_EQ(rows.size(), 12u);
-  for (const std::vector<uint8_t>& row : rows) EXPECT_EQ(row, (std::vector<uint8_t>{0x0F, 0xFC}));
+  for (const std::vector<uint8_t>& row : rows) EXPECT_EQ(row, (std::vector<uint8_t>{0x3F, 0xF0}));
 }
 
 TEST_F(Pcl5cText, CharactersRightOfTheLogicalPageGoAsGlyphImages) { CheckCharactersPastTheLogicalPage(); }

@@ -643,9 +643,8 @@ TEST_F(Pcl5cVector, RectangleFillsCutByTheClip) {
 
 // PCL prints no rectangle past its logical page, which ends short of the printable area: on the
 // fixture's paper of 4960 dots (PCL's custom size at 600 dpi) it is 4660 dots wide, 150 in from
-// each edge, and taken to end a PCL dot further in, at 4658 (the printer may cut the paper's
-// width down to whole dots). The part past it goes as an HP-GL/2 polygon of the same fill, which
-// the picture frame (the sheet) lets print.
+// each edge. The part past it goes as an HP-GL/2 polygon of the same fill, which the picture
+// frame (the sheet) lets print.
 template <class Object>
 class EdgeFixture : public VectorFixture<Object> {
  protected:
@@ -662,8 +661,8 @@ void CheckRectanglesPastTheLogicalPage(F& f) {
     const char* pcl;      // the PCL rectangle's width, or "" for none
     const char* polygon;  // the polygon's first point and its edges, or "" for none
   } cases[] = {{100, 4000, "*c 3901 A", ""},
-               {4600, 4657, "*c 58 A", ""},
-               {4600, 4700, "*c 58 A", "HPGL PE <=(4658,10);\nHPGL PM;\nHPGL PE (43,0) (0,11) (-43,0);"},
+               {4600, 4659, "*c 60 A", ""},
+               {4600, 4700, "*c 60 A", "HPGL PE <=(4660,10);\nHPGL PM;\nHPGL PE (41,0) (0,11) (-41,0);"},
                {4700, 4750, "", "HPGL PE <=(4700,10);\nHPGL PM;\nHPGL PE (51,0) (0,11) (-51,0);"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
@@ -704,6 +703,55 @@ class Pcl5eEdge : public EdgeFixture<CPdlPcl5e> {
 TEST_F(Pcl5cEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
 TEST_F(Pcl5eEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
 
+// The logical page's width is the printer's, in its dots of 1/300 inch: the paper's size cut
+// down to whole dots, less the logical page's offset on each side (the widths of the PCL 5
+// reference's table of logical pages). A4's 297 mm are 3507 dots, not the 3508 that 7016
+// pixels at 600 dpi halve to: across an A4 landscape page and an A3 portrait one the printer
+// cut the PCL rectangle two dots short of where the polygon beyond it began.
+class Pcl5cLogicalPage : public Pcl5ObjectFixture<CPdlPcl5C> {};
+
+TEST_F(Pcl5cLogicalPage, RectanglesMeetTheirPolygonsAtThePrintersEdge) {
+  const struct {
+    short paper, orientation;
+    LONG cx, cy;         // the sheet at 600 dpi
+    WORD width, length;  // the paper record's size, tenths of a millimetre
+    LONG edge;           // the logical page's right edge: the PCL rectangle ends, the polygon begins
+    const char* why;
+  } cases[] = {
+      {9, 2, 7016, 4961, 2100, 2970, 6778, "A4 landscape: 3507 - 2 x 59 = 3389 dots"},
+      {9, 1, 4961, 7016, 2100, 2970, 4676, "A4 portrait: 2480 - 2 x 71 = 2338 dots"},
+      {8, 1, 7016, 9921, 2970, 4200, 6730, "A3 portrait: 3507 - 2 x 71 = 3365 dots"},
+      {1, 2, 6600, 5100, 2159, 2794, 6360, "Letter landscape: 3300 - 2 x 60 = 3180 dots"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Main().scaleInfo = 0x80000000u;  // the paper is the DEVMODE's
+    Dm().dmPaperSize = c.paper;
+    Dm().dmOrientation = c.orientation;
+    pd.orientation = c.orientation;
+    pd.paperX = c.cx, pd.paperY = c.cy;
+    pd.media.PageSize[0] = c.width, pd.media.PageSize[1] = c.length;
+    qv::pdl::test::PdlJob j(&pd);
+    j.SetRender(&render);
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    object.EmitStartDoc(1);
+    object.EmitStartPage(1, 1, 0);
+    qv::testing::FakeObjBrush brush;
+    RECT r{4000, 10, c.cx - 200, 20};
+    DRAW_FILLRECT fill{};
+    fill.pBrush = &brush;
+    fill.pRects = &r;
+    fill.cRects = 1;
+    object.EmitFillRect(1, &fill);
+    object.EmitEndPage(1, 0);
+    object.EmitEndDoc(1);
+    const std::string dump = DumpOf(std::string(j.output().begin(), j.output().end()));
+    EXPECT_NE(dump.find("\n*c " + std::to_string(c.edge - 4000) + " A\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("HPGL PE <=(" + std::to_string(c.edge) + ",10);"), std::string::npos) << dump;
+  }
+}
+
 // A fill over the page through a clip of several rectangles, as a paint through a complex
 // region comes: every rectangle prints its part, also one that crosses the logical page's
 // right edge or lies wholly past it down to the page's foot (a PCL rectangle up to the
@@ -715,7 +763,7 @@ void CheckClipRectanglesPastTheLogicalPage(F& f) {
     const char* pcl;      // the PCL rectangle's width and height, or "" for none
     const char* polygon;  // the polygon's first point and its edges, or "" for none
   } cases[] = {{{100, 10, 200, 12}, "*c 100 A\n*c 2 B", ""},
-               {{4600, 20, 4700, 23}, "*c 58 A\n*c 3 B", "HPGL PE <=(4658,20);\nHPGL PM;\nHPGL PE (42,0) (0,3) (-42,0);"},
+               {{4600, 20, 4700, 23}, "*c 60 A\n*c 3 B", "HPGL PE <=(4660,20);\nHPGL PM;\nHPGL PE (40,0) (0,3) (-40,0);"},
                {{4700, 6900, 4960, 7016}, "", "HPGL PE <=(4700,6900);\nHPGL PM;\nHPGL PE (260,0) (0,116) (-260,0);"}};
   std::vector<RECT> clip;
   for (const auto& c : cases) clip.push_back(c.clip);
