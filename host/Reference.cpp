@@ -67,6 +67,28 @@ Dib DibOf(const Image& img) {
   return d;
 }
 
+// A colour as its grey, the printer's grey level on all three channels.
+COLORREF GreyOf(COLORREF c) {
+  const std::uint8_t g = GreyLevel(GetRValue(c), GetGValue(c), GetBValue(c));
+  return RGB(g, g, g);
+}
+
+// The image's colours made their greys: its palette, or each pixel of a 24-bit image.
+void MakeGrey(Image& img) {
+  for (std::uint32_t& p : img.palette) {
+    const std::uint8_t g =
+        GreyLevel(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p));
+    p = g * 0x010101u;
+  }
+  if (img.bpp != 24) return;
+  const std::size_t rows = img.stride == 0 ? 0 : std::min<std::size_t>(img.height, img.bits.size() / img.stride);
+  const std::size_t across = std::min<std::size_t>(img.width, img.stride / 3);
+  for (std::size_t y = 0; y < rows; ++y) {
+    std::uint8_t* p = img.bits.data() + y * img.stride;
+    for (std::size_t x = 0; x < across; ++x, p += 3) p[0] = p[1] = p[2] = GreyLevel(p[2], p[1], p[0]);
+  }
+}
+
 constexpr std::size_t kMaxPageBytes = std::size_t(1) << 30;
 
 DWORD Rop3(std::uint32_t rop4) { return (rop4 & 0xFF) << 16; }
@@ -185,6 +207,8 @@ class PagePainter {
   }
 
  private:
+  COLORREF Ink(COLORREF c) const { return opt_.grey ? GreyOf(c) : c; }
+
   [[noreturn]] static void Fail(const Command& c, const std::string& what) {
     throw Failure{"line " + std::to_string(c.line) + ": " + what};
   }
@@ -297,7 +321,7 @@ class PagePainter {
       style |= pen.cap == LineCap::Round ? PS_ENDCAP_ROUND : pen.cap == LineCap::Square ? PS_ENDCAP_SQUARE : PS_ENDCAP_FLAT;
       style |= pen.join == LineJoin::Round ? PS_JOIN_ROUND : pen.join == LineJoin::Bevel ? PS_JOIN_BEVEL : PS_JOIN_MITER;
     }
-    const LOGBRUSH lb{BS_SOLID, pen.colour, 0};
+    const LOGBRUSH lb{BS_SOLID, Ink(pen.colour), 0};
     std::vector<DWORD> dashes(pen.dashes.begin(), pen.dashes.end());
     if (!geometric && pen.style != PenStyle::Solid && pen.style != PenStyle::Alternate) {
       // A cosmetic pen's style is in style units, which a printer steps through at a 25th of
@@ -330,12 +354,13 @@ class PagePainter {
   Object MakeBrush(const Command& c, const Brush& brush) {
     switch (brush.kind) {
       case BrushKind::Null: return nullptr;
-      case BrushKind::Solid: return Object(CreateSolidBrush(brush.colour));
-      case BrushKind::Hatch: return Object(CreateHatchBrush(static_cast<int>(brush.hatch), brush.colour));
+      case BrushKind::Solid: return Object(CreateSolidBrush(Ink(brush.colour)));
+      case BrushKind::Hatch: return Object(CreateHatchBrush(static_cast<int>(brush.hatch), Ink(brush.colour)));
       case BrushKind::Image: {
         Image img;
         std::string err;
         if (!ReadPng(ResolveFile(opt_.documentDir, brush.image), img, err)) Fail(c, err);
+        if (opt_.grey) MakeGrey(img);
         const Dib dib = DibOf(img);
         Object out(CreateDIBPatternBrushPt(dib.bytes.data(), DIB_RGB_COLORS));
         if (!out) Fail(c, "GDI refuses " + brush.image + " as a brush pattern");
@@ -347,7 +372,7 @@ class PagePainter {
 
   void Text(const Command& c) {
     if (unhinted_ && OutlineText(c)) return;
-    SetTextColor(dc_, c.state->font.colour);
+    SetTextColor(dc_, Ink(c.state->font.colour));
     SetBkMode(dc_, TRANSPARENT);
     std::vector<INT> dx(c.More().advances.begin(), c.More().advances.end());
     ExtTextOutW(dc_, c.points[0].x, c.points[0].y, 0, nullptr, reinterpret_cast<LPCWSTR>(c.More().text.data()),
@@ -356,8 +381,9 @@ class PagePainter {
   }
 
   // At its own size at (left, top), or stretched into the rectangle (mirrored by negative
-  // extents).
-  void DrawImage(const Command& c, const Image& img) {
+  // extents). On a grey page its colours are made grey first, in place.
+  void DrawImage(const Command& c, Image& img) {
+    if (opt_.grey) MakeGrey(img);
     const Dib header = HeaderOf(img);
     const int w = static_cast<int>(img.width);
     const int h = static_cast<int>(img.height);
@@ -456,7 +482,7 @@ class PagePainter {
     if (points.empty()) return true;
     // Filled as TrueType fills its contours (non-zero winding), in the text's colour, through
     // a transform that takes the sixteenths back to pixels.
-    Object fill(CreateSolidBrush(c.state->font.colour));
+    Object fill(CreateSolidBrush(Ink(c.state->font.colour)));
     if (!fill) return false;
     const int mode = SetGraphicsMode(dc_, GM_ADVANCED);
     const XFORM sub{static_cast<FLOAT>(1 / kSub), 0, 0, static_cast<FLOAT>(1 / kSub), 0, 0};
@@ -651,7 +677,10 @@ void DrawLine(HDC dc, const SheetLine& line, POINT at, double k) {
   SetPixel(dc, Scaled(line.to.x + at.x, k), Scaled(line.to.y + at.y, k), RGB(0, 0, 0));
 }
 
-bool DrawText(HDC dc, const SheetText& text, POINT at, double k, std::string& error) {
+// The text of a sheet. An overlay on a grey sheet is printed as the monochrome printer prints
+// it: its glyphs are drawn into a mask of their clip, and where they ink the sheet's grey is
+// ANDed with theirs.
+bool DrawText(HDC dc, const Canvas& sheet, const SheetText& text, POINT at, double k, bool grey, std::string& error) {
   LOGFONTW lf{};
   lf.lfHeight = -std::max<LONG>(1, Scaled(text.height, k));
   lf.lfWeight = text.weight;
@@ -665,19 +694,46 @@ bool DrawText(HDC dc, const SheetText& text, POINT at, double k, std::string& er
     error = "no font for the sheet's text in \"" + qv::Utf8FromU16(text.face) + "\"";
     return false;
   }
-  RegionPtr clip(CreateRectRgn(Scaled(text.clip.left + at.x, k), Scaled(text.clip.top + at.y, k),
-                               Scaled(text.clip.right + at.x, k), Scaled(text.clip.bottom + at.y, k)));
-  SelectClipRgn(dc, clip.get());
+  const RECT box{Scaled(text.clip.left + at.x, k), Scaled(text.clip.top + at.y, k), Scaled(text.clip.right + at.x, k),
+                 Scaled(text.clip.bottom + at.y, k)};
+  const bool overlay = grey && text.overlay;
+  Canvas mask;
+  RECT on{};  // the mask's place on the sheet
+  if (overlay) {
+    on = RECT{std::max<LONG>(0, box.left), std::max<LONG>(0, box.top), std::min(sheet.width, box.right),
+              std::min(sheet.height, box.bottom)};
+    if (on.right <= on.left || on.bottom <= on.top) return true;
+    if (!mask.Make(dc, on.right - on.left, on.bottom - on.top)) {
+      error = "GDI cannot make a mask of " + std::to_string(on.right - on.left) + " x " + std::to_string(on.bottom - on.top) +
+              " pixels for the sheet's text";
+      return false;
+    }
+    SelectObject(dc, mask.bitmap.get());
+    SelectClipRgn(dc, nullptr);
+  }
+  RegionPtr clip(CreateRectRgn(box.left, box.top, box.right, box.bottom));
+  if (!overlay) SelectClipRgn(dc, clip.get());
   SelectObject(dc, font.get());
   SetTextAlign(dc, TA_LEFT | TA_BASELINE);
-  SetTextColor(dc, text.colour);
+  SetTextColor(dc, overlay ? RGB(0, 0, 0) : grey ? GreyOf(text.colour) : text.colour);
   SetBkMode(dc, TRANSPARENT);
   for (std::size_t i = 0; i < text.chars.size() && i < text.places.size(); ++i) {
-    ExtTextOutW(dc, Scaled(text.places[i].x + at.x, k), Scaled(text.places[i].y + at.y, k), 0, nullptr,
+    ExtTextOutW(dc, Scaled(text.places[i].x + at.x, k) - on.left, Scaled(text.places[i].y + at.y, k) - on.top, 0, nullptr,
                 reinterpret_cast<LPCWSTR>(&text.chars[i]), 1, nullptr);
   }
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   SelectClipRgn(dc, nullptr);
+  if (overlay) {
+    SelectObject(dc, sheet.bitmap.get());
+    const std::uint8_t g = GreyOf(text.colour) & 0xFF;
+    for (LONG y = on.top; y < on.bottom; ++y) {
+      const std::uint8_t* m = mask.Pixel(0, y - on.top);
+      std::uint8_t* p = sheet.Pixel(on.left, y);
+      for (LONG x = on.left; x < on.right; ++x, m += 3, p += 3) {
+        if (m[0] < 128) p[0] &= g, p[1] &= g, p[2] &= g;
+      }
+    }
+  }
   return true;
 }
 
@@ -710,7 +766,7 @@ bool RenderSheets(const Document& doc, const SheetLayout& layout, const Referenc
       } else {
         HGDIOBJ old = SelectObject(dc.h, sheet.bitmap.get());
         if (const auto* l = std::get_if<SheetLine>(&item)) DrawLine(dc.h, *l, plan.offset, k);
-        else drawn = DrawText(dc.h, std::get<SheetText>(item), plan.offset, k, why);
+        else drawn = DrawText(dc.h, sheet, std::get<SheetText>(item), plan.offset, k, options.grey, why);
         SelectObject(dc.h, old);
       }
       if (!drawn) {

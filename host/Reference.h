@@ -20,7 +20,18 @@ struct ReferenceOptions {
   // The printer's margins (not owned): a page is drawn on its paper as the printer prints it,
   // nothing outside the paper's printable area. Null: the whole paper is drawn on.
   const PrinterMargins* margins = nullptr;
+  // The page as a monochrome printer prints it: every colour drawn with (pens, brushes, hatches,
+  // text, pictures' pixels and palettes, a sheet's text) is turned into its grey level before it
+  // is drawn, so raster operations combine greys, as that printer combines them; a sheet's
+  // watermark is ANDed with the grey beneath it, as that printer prints it.
+  bool grey = false;
 };
+
+// The grey level a monochrome printer prints an RGB colour as: (5 R + 9 G + 2 B) >> 4, white
+// 255 and black 0.
+constexpr std::uint8_t GreyLevel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return static_cast<std::uint8_t>((5u * r + 9u * g + 2u * b) >> 4);
+}
 
 // One drawn page: 24-bpp rows (blue, green, red), top row first. Valid during the callback.
 struct PageBitmap {

@@ -951,6 +951,7 @@ class Planner {
       t.escapement = angle * 10;
       t.colour = TextColour(rec.crColor) & 0xFFFFFF;
       t.clip = page;
+      t.overlay = true;
       double x = at.x, y = at.y;
       for (std::size_t i = 0; i < text.size(); ++i) {
         t.chars.push_back(text[i]);

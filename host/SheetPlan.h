@@ -52,6 +52,9 @@ struct SheetText {
   std::vector<char16_t> chars;
   std::vector<POINT> places;
   RECT clip{};
+  // The watermark: printed as an overlay, its ink ANDed with what lies beneath it (transparent
+  // source and pattern), so over a dark area it darkens what it does not cover.
+  bool overlay = false;
 };
 
 using SheetItem = std::variant<PlacedPage, SheetLine, SheetText>;

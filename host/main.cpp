@@ -80,6 +80,11 @@ constexpr const char* kUsage =
     "                   covers, inserts, manual duplex and binding margins are refused\n"
     "                   where the language prints them; with --pdl, the sheets of a job in\n"
     "                   that language (PDF makes no booklet, only PCL XL covers and inserts)\n"
+    "  --grey           with --reference: draw as a monochrome printer prints, every colour\n"
+    "                   (pens, brushes, text, pictures' pixels and palettes, the watermark)\n"
+    "                   turned into its grey level (5 R + 9 G + 2 B) >> 4 before it is drawn,\n"
+    "                   so that raster operations combine greys; the watermark ANDed with\n"
+    "                   the grey beneath it\n"
     "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
     "  --layout N       the document is laid out for an N-dpi page (10 to 2400): its pixels are\n"
     "                   scaled to the printer's resolution (or --dpi's) as an application drawing\n"
@@ -193,6 +198,7 @@ int Run(int argc, char** argv) {
   bool outputGiven = false;
   std::string reference;
   bool sheets = false;
+  bool grey = false;
   int dpi = 0;
   std::vector<std::string> modules;
   std::string pdl;
@@ -200,13 +206,14 @@ int Run(int argc, char** argv) {
   qv::host::ScriptOptions scripted;
   scripted.program = "qvprint";
   enum : int {
-    kToPort = 0x100, kReference, kSheets, kDpi, kLayout, kPrinter, kDriver, kModels, kInstall, kModule, kPdl, kPort,
+    kToPort = 0x100, kReference, kSheets, kGrey, kDpi, kLayout, kPrinter, kDriver, kModels, kInstall, kModule, kPdl, kPort,
     kList, kSample, kTrace, kScript, kSnapshot, kHeadless, kSet
   };
   const std::vector<option> longs = {
       {"output", required_argument, nullptr, 'o'},   {"to-port", no_argument, nullptr, kToPort},
       {"reference", required_argument, nullptr, kReference}, {"sheets", no_argument, nullptr, kSheets},
-      {"dpi", required_argument, nullptr, kDpi},     {"layout", required_argument, nullptr, kLayout},
+      {"grey", no_argument, nullptr, kGrey},         {"dpi", required_argument, nullptr, kDpi},
+      {"layout", required_argument, nullptr, kLayout},
       {"printer", required_argument, nullptr, kPrinter}, {"driver", required_argument, nullptr, kDriver},
       {"models", required_argument, nullptr, kModels}, {"install", no_argument, nullptr, kInstall},
       {"module", required_argument, nullptr, kModule}, {"pdl", required_argument, nullptr, kPdl},
@@ -227,6 +234,7 @@ int Run(int argc, char** argv) {
       case kToPort: options.toPort = true; return {};
       case kReference: reference = value; return value.empty() ? "--reference needs a file name" : "";
       case kSheets: sheets = true; return {};
+      case kGrey: grey = true; return {};
       case kDpi: return Number(v, "--dpi", qv::host::kMinReferenceDpi, qv::host::kMaxReferenceDpi, dpi);
       case kLayout: return Number(v, "--layout", qv::host::kMinLayoutDpi, qv::host::kMaxLayoutDpi, options.layoutDpi);
       case kPrinter: options.printer = qv::U16FromUtf8(value); return {};
@@ -302,6 +310,7 @@ int Run(int argc, char** argv) {
 
   if (dpi && reference.empty()) return Usage("--dpi goes with --reference");
   if (sheets && reference.empty()) return Usage("--sheets goes with --reference");
+  if (grey && reference.empty()) return Usage("--grey goes with --reference");
   if (options.toPort && (outputGiven || !reference.empty())) return Usage("--to-port goes without -o and --reference");
 
   // Where the output goes is checked before the job, not found missing after it.
@@ -379,6 +388,7 @@ int Run(int argc, char** argv) {
     const int sheetLanguage = pdl.empty() ? -1 : qv::host::OutputLanguageCode(pdl);
     if (!pdl.empty() && sheetLanguage < 0) return Usage("unknown output language " + pdl + " (pclxl, pcl5c, pcl5e or pdf)");
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
+    ref.grey = grey;
     qv::host::SheetLayout layout;
     // A page is drawn on its paper as the printer prints it: what lies outside the paper's
     // printable area does not print.

@@ -93,7 +93,10 @@ function(qv_pagecheck_tests)
   set(printers "QW 7655C MFP" RX2065)
   set(tags qw7655c rx2065)
   set(printer_langs "pclxl,pcl5c,pcl5e,pdf" "pclxl,pcl5e")
-  # It prints every colour as its grey: its pages are compared with the reference in grey.
+  # It turns every colour into its grey as it draws it: its PCL XL pages are compared with the
+  # reference drawn in grey from the start, whose raster operations combine greys as the
+  # printer's do; its PCL5e pages, halftones whose raster operations combine the halftones'
+  # dots, with the colour reference greyed (pagecheck_test.sh --grey).
   set(printer_grey "" --grey)
   # Documents a printer has no paper for: RX2065 has no A3, so it prints the A3 pages of
   # papersizes.qvd on Letter, cut, which no reference of A3 can be compared with. The 50-page
@@ -101,11 +104,9 @@ function(qv_pagecheck_tests)
   # minutes of test time for nothing the other documents do not read.
   set(printer_skip "" "papersizes|report50")
   # PRINTER.DOCUMENT:LANGUAGE whose pages are above the limit, reported without failing until
-  # they can match:
-  # - the monochrome printer mixes the greys of the colours where the reference, greyed
-  #   afterwards, mixed the colours: its exclusive-or and mask pairs in PCL XL differ by 2.1 %;
-  #   a reference drawn in grey from the start is what its pages can match.
-  set(known rx2065.rasterops:pclxl)
+  # they can match: none now (RX2065's rasterops in PCL XL, 2.1 % while the reference was
+  # greyed after its colours were combined, is 0.0004 % against the reference drawn in grey).
+  set(known "")
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
   # print road or of an output module not mended yet: none now.
   set(known_sheets "")
@@ -116,8 +117,6 @@ function(qv_pagecheck_tests)
   #   copied onto the page as JPEG, whose levels come back a few steps off, and combined bit by
   #   bit with the page a level a step off (128 as 127) is another colour. The picture under them
   #   is printed before the call that combines another with it comes;
-  # - the monochrome printer mixes the greys of the colours, as above: the rops sample (100 %)
-  #   and the watermark's text over the pages' dark areas (79-93 %);
   # - a reader limit, not a fault: the sample's horizontal hatch (its second page, a hatch on
   #   white through a clip path) goes in PCL5c as the printer's own cross-hatch (ESC*c1G with
   #   pattern type 3), not as a pattern of the driver's; the reader draws the printer's
@@ -125,7 +124,7 @@ function(qv_pagecheck_tests)
   #   16 pixels apart, twice as far as on paper: read at 600 dpi they lie 32 dots apart, 8
   #   pixels at 150, where the reference's lie (16.7 % in the worst square, its lines on other
   #   rows than the reference's).
-  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.sample:pcl5c)
+  set(known_squares qw7655c.rops:pclxl qw7655c.sample:pcl5c)
   # - a reader limit, not a fault: the poster's two upper tiles of the overhang document in PCL
   #   XL (its second and third sheets, 12.4 and 13.8 %, on both printers), where the page's
   #   3000-pixel "Wg" is enlarged to 5672 and goes, as on the page alone, as a TrueType soft
@@ -139,8 +138,7 @@ function(qv_pagecheck_tests)
   #   again at 3900, 4000, 4030 and 4200); alike read at 150, 300 or 600 dpi, clipped or not,
   #   moved onto the page, without the glyph's instructions, and at half the CharSize on a page
   #   scaled twice. The page alone (3000) is right.
-  set(known_sheet_squares rx2065.watermark.mixed:pclxl rx2065.watermark.overhang:pclxl
-    qw7655c.poster2x2.overhang:pclxl rx2065.poster2x2.overhang:pclxl)
+  set(known_sheet_squares qw7655c.poster2x2.overhang:pclxl rx2065.poster2x2.overhang:pclxl)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)
@@ -389,8 +387,9 @@ function(qv_pagecheck_tests)
   #   and 243), drawn 473 dots wide: at the reader's 150 dpi each reader keeps every other
   #   column of it, the PCL reader the dark ones where the reference keeps the light ones, over
   #   the picture's left 47 and right 24 of 118 pixels. The grey rows sent are the picture's
-  #   own, and drawn at 600 dpi the page differs from the reference by 0.03 %, the picture by
-  #   one level of grey (the driver's (5 R + 9 G + 2 B) >> 4 against the reference's luma).
+  #   own, and drawn at 600 dpi the page differed from the reference by 0.03 %, the picture by
+  #   one level of grey: the reference was then greyed with PIL's luma, not with the printer's
+  #   (5 R + 9 G + 2 B) >> 4 that it is drawn with now.
   foreach(case "pclxl|43 60 39 225 227|" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
                "pcl5c|1 209 225|g225:pcl5c" "pdf|8 12 200 211 217|")
     string(REPLACE "|" ";" case "${case}")

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,185 @@ TEST(Reference, DrawsWhatTheDescriptionSays) {
       {302, 325, 0x000000, "DSTINVERT reads no brush: it inverts under a null one"},
   };
   for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.why;
+}
+
+// A page drawn in grey as a monochrome printer draws it: each colour becomes its grey
+// (5 R + 9 G + 2 B) >> 4 before it is drawn, so a raster operation combines the greys, bit by
+// bit, where a colour page greyed afterwards combined the colours. Each case lays its first
+// colour (a solid fill) and then combines a brush or a picture with it; the levels were worked
+// by hand from the grey rule and the operation's truth table.
+TEST(Reference, GreyPagesCombineGreys) {
+  struct Case {
+    const char* under;  // the solid fill beneath
+    const char* over;   // what is combined with it, at (10, y), y the case's row
+    int x, y;           // the pixel looked at
+    int grey;           // its grey-first level
+    int afterwards;     // the grey of the colours combined
+    const char* why;
+  };
+  const Case cases[] = {
+      {"#FF0000", "brush solid #00FF00\nfillrect 10 10 30 20 rop 0x5A5A", 15, 15, 79 ^ 143, 223,
+       "PATINVERT: red 79 XOR green 143, not the grey of yellow"},
+      {"#FFC000", "brush solid #0000C0\nfillrect 10 30 30 40 rop 0xA0A0", 15, 35, 187 & 24, 0,
+       "DPa: orange 187 AND dark blue 24, not the grey of black"},
+      // rgb24.png's pixel (1, 1) is (8, 16, 128): grey 27.
+      {"#FFC000", "image rgb24.png 10 50 42 66 rop 0x8888", 11, 51, 27 & 187, 2,
+       "SRCAND: a 24-bit picture's pixel made grey before it is combined"},
+      // pal4.png's pixel (1, 1) is palette entry 2, (34, 221, 106): grey 148.
+      {"#FF0000", "image pal4.png 10 70 26 86 rop 0x6666", 11, 71, 148 ^ 79, 206,
+       "SRCINVERT: a palette picture's entry made grey before it is combined"},
+  };
+  for (const Case& c : cases) {
+    const int top = c.y - (c.y - 10) % 20;
+    const std::string text = "page 1000 1000\nbrush solid " + std::string(c.under) + "\nfillrect 10 " + std::to_string(top) +
+                             " 50 " + std::to_string(top + 16) + "\n" + c.over + "\n";
+    Document doc;
+    ParseError err;
+    ASSERT_TRUE(ParseDocument(text, doc, err)) << err.Message();
+    for (const bool grey : {true, false}) {
+      ReferenceOptions opt{150, QV_SAMPLES_DIR, "test"};
+      opt.grey = grey;
+      std::uint8_t px[3] = {};
+      std::string error;
+      ASSERT_TRUE(RenderReference(
+          doc, opt,
+          [&](int, const PageBitmap& b, std::string&) {
+            std::memcpy(px, b.bits + std::size_t(c.y) * b.stride + 3 * std::size_t(c.x), 3);
+            return true;
+          },
+          error))
+          << error;
+      if (grey) {
+        EXPECT_EQ(px[0], c.grey) << c.why;
+        EXPECT_TRUE(px[0] == px[1] && px[1] == px[2]) << c.why << ": not grey";
+      } else {
+        EXPECT_EQ(GreyLevel(px[2], px[1], px[0]), c.afterwards) << c.why << ": the colour page";
+      }
+    }
+  }
+}
+
+// Every colour a grey page is drawn with is its grey: pens, brushes, hatches, text, pictures of
+// each depth and their palettes, JPEG data, pattern brushes. Where nothing combines with the
+// page, the grey page is the colour page greyed, but for a level at the edges of text, where
+// the grey of a blended colour and the blend of the greys round apart; where raster operations
+// read the page, it is not.
+TEST(Reference, GreyPagesAreDrawnInGreysAlone) {
+  const struct {
+    const char* file;
+    bool combines;  // raster operations read the page
+  } cases[] = {
+      // Its one raster operation ANDs a picture with white paper, which greys alike either way.
+      {"sample.qvd", false},
+      {"text.qvd", false},
+      {"lines.qvd", false},
+      {"fills.qvd", false},
+      {"clips.qvd", false},
+      {"images.qvd", false},
+      {"jpeg.qvd", false},
+      {"rops.qvd", true},
+  };
+  for (const auto& c : cases) {
+    const Document doc = Load(c.file);
+    std::vector<std::vector<std::uint8_t>> colour;
+    std::string error;
+    ReferenceOptions opt{150, QV_SAMPLES_DIR, c.file};
+    ASSERT_TRUE(RenderReference(
+        doc, opt,
+        [&](int, const PageBitmap& b, std::string&) {
+          colour.emplace_back(b.bits, b.bits + b.stride * b.height);
+          return true;
+        },
+        error))
+        << error;
+    opt.grey = true;
+    std::size_t coloured = 0, apart = 0, combined = 0;
+    ASSERT_TRUE(RenderReference(
+        doc, opt,
+        [&](int page, const PageBitmap& b, std::string&) {
+          const std::vector<std::uint8_t>& was = colour[std::size_t(page) - 1];
+          for (std::uint32_t y = 0; y < b.height; ++y) {
+            for (std::uint32_t x = 0; x < b.width; ++x) {
+              const std::size_t at = std::size_t(y) * b.stride + 3 * std::size_t(x);
+              const std::uint8_t* p = b.bits + at;
+              if (p[0] != p[1] || p[1] != p[2]) ++coloured;
+              const int off = std::abs(int(p[0]) - int(GreyLevel(was[at + 2], was[at + 1], was[at])));
+              if (off > 1) ++(c.combines ? combined : apart);
+            }
+          }
+          return true;
+        },
+        error))
+        << error;
+    EXPECT_EQ(coloured, 0u) << c.file << ": pixels of colour on a grey page";
+    EXPECT_EQ(apart, 0u) << c.file << ": pixels more than a level off the colour page greyed";
+    if (c.combines) {
+      EXPECT_GT(combined, 0u) << c.file << ": its raster operations combined the colours";
+    }
+  }
+}
+
+// A grey sheet draws its pages as grey pages and the text it carries besides them in its grey:
+// red is 79. A poster tile's number covers what lies beneath it; the watermark, an overlay, is
+// ANDed with it as the monochrome printer prints it: over the page's blue fill (31) it is
+// 79 AND 31 = 15, over white paper 79.
+TEST(Reference, GreySheetsCarryTheirTextInGrey) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("page 1000 1000\nbrush solid #0000FF\nfillrect 0 0 300 600\n", doc, err)) << err.Message();
+  const struct {
+    bool overlay;
+    int overFill, besideFill;
+  } cases[] = {{false, 79, 79}, {true, 79 & 31, 79}};
+  for (const auto& c : cases) {
+    SheetLayout layout;
+    layout.dpi = 150;
+    SheetPlan plan;
+    plan.width = plan.height = 600;
+    plan.printable = SIZE{600, 600};
+    PlacedPage page;
+    page.clip = RECT{0, 0, 600, 600};
+    plan.items.emplace_back(page);
+    SheetText text;
+    text.face = u"DejaVu Sans";
+    text.height = 200;
+    text.weight = 900;
+    text.colour = RGB(255, 0, 0);
+    text.chars = {u'H', u'H'};
+    text.places = {POINT{150, 400}, POINT{350, 400}};
+    text.clip = RECT{0, 0, 600, 600};
+    text.overlay = c.overlay;
+    plan.items.emplace_back(text);
+    layout.sheets.push_back(plan);
+    ReferenceOptions opt{150, QV_SAMPLES_DIR, "test"};
+    opt.grey = true;
+    std::size_t coloured = 0;
+    std::map<int, std::size_t> overFill, besideFill;  // the sheet's levels where the text is
+    std::uint8_t fill = 0;
+    std::string error;
+    ASSERT_TRUE(RenderSheets(
+        doc, layout, opt,
+        [&](int, const PageBitmap& b, std::string&) {
+          fill = b.bits[100 * b.stride + 3 * 100];
+          for (std::uint32_t y = 300; y < 410; ++y) {
+            for (std::uint32_t x = 0; x < b.width; ++x) {
+              const std::uint8_t* p = b.bits + std::size_t(y) * b.stride + 3 * std::size_t(x);
+              if (p[0] != p[1] || p[1] != p[2]) ++coloured;
+              if (p[0] != 31 && p[0] != 255) ++(x < 300 ? overFill : besideFill)[p[0]];
+            }
+          }
+          return true;
+        },
+        error))
+        << error;
+    const std::string what = c.overlay ? "the watermark" : "a tile's number";
+    EXPECT_EQ(fill, 31) << what << ": the page's blue fill in its grey";
+    EXPECT_EQ(coloured, 0u) << what << ": pixels of colour on a grey sheet";
+    EXPECT_EQ(overFill.size(), 1u) << what << ": one level over the fill";
+    EXPECT_GT(overFill[c.overFill], 0u) << what << ": over the fill";
+    EXPECT_EQ(besideFill.size(), 1u) << what << ": one level beside the fill";
+    EXPECT_GT(besideFill[c.besideFill], 0u) << what << ": beside the fill";
+  }
 }
 
 // A rectangle and an ellipse are drawn as the figures the printer is handed for them, in the

@@ -48,6 +48,10 @@ grep -q "qvprint --install installs the demo printers" "$work/list.err" ||
 msg=$("$qvprint" --port 'C:\jobs\out.prn' "$sample" 2>&1)
 [ $? -eq 2 ] && case "$msg" in *"--port goes with --install"*) true ;; *) false ;; esac ||
   { echo "FAIL: --port without --install gave '$msg'"; fail=1; }
+# --grey draws the reference in grey: without --reference it would be lost unseen.
+msg=$("$qvprint" --grey "$sample" 2>&1)
+[ $? -eq 2 ] && case "$msg" in *"--grey goes with --reference"*) true ;; *) false ;; esac ||
+  { echo "FAIL: --grey without --reference gave '$msg'"; fail=1; }
 msg=$("$qvprint" --install --port LPT9: 2>&1)
 [ $? -eq 1 ] && case "$msg" in *"no port LPT9:"*) true ;; *) false ;; esac ||
   { echo "FAIL: an unknown port gave '$msg'"; fail=1; }

@@ -21,9 +21,11 @@ pagecheck=${PAGECHECK:-$top/../shared/tools/pagecheck}
 pagecheck=$(cd "$(dirname "$pagecheck")" && pwd)/$(basename "$pagecheck")
 cd "$top" || exit 2
 [[ -x build/bin/qvprint ]] || { echo "pagecheck_all: build/ is not built (qvprint, pagecmp, jwpdctl, the driver)" >&2; exit 2; }
-printers=("QW 7655C MFP" "RX2065")
-# The monochrome RX2065 has the PCL XL and PCL5e modules only.
-printer_langs=("pclxl,pdf,pcl5c,pcl5e" "pclxl,pcl5e")
+# The monochrome RX2065 has the PCL XL and PCL5e modules only, read apart: its PCL XL pages
+# against the reference drawn in grey, as that printer draws, its PCL5e halftones against the
+# colour reference, which pagecheck greys for PCL5e.
+printers=("QW 7655C MFP" "RX2065" "RX2065")
+printer_langs=("pclxl,pdf,pcl5c,pcl5e" "pclxl" "pcl5e")
 # Layouts whose sheets are compared: ID VALUES as jwpdctl sets them (the booklet on the colour
 # printer in PCL only: RX2065 and the PDF module impose none).
 layouts=("20 2 0 0" "20 4 1 8" "20 9 0 4" "21 25" "21 200" "23 1" "25 0x20002 3 2 0" "63 1 0 1" "110 1 0 0 2037411651")
@@ -34,38 +36,41 @@ for i in "${!docs[@]}"; do docs[$i]=$(cd "$(dirname "${docs[$i]}")" && pwd)/$(ba
 layout_docs=("${layout_docs[@]/#/$top/}")
 out=$(mktemp -d); trap 'rm -rf "$out"' EXIT
 start=$SECONDS
-# pagecheck runs from a root whose build/ is this one, its pagecmp keeping the worst squares.
+# pagecheck runs from a root whose build/ is this one, its pagecmp keeping the worst squares;
+# RX2065's PCL XL from one whose qvprint draws the reference in grey.
 source "$top/testing/scripts/pagecheck_lib.sh"
-pagecheck_root "$out/root" "$top/build" || exit 2
-cd "$out/root" || exit 2
+roots=("$out/root" "$out/root-grey" "$out/root")
+pagecheck_root "${roots[0]}" "$top/build" || exit 2
+pagecheck_root "${roots[1]}" "$top/build" || exit 2
+pagecheck_grey "${roots[1]}" "$top/build" || exit 2
 
 pids=()
 for i in "${!printers[@]}"; do
   : >"$out/pages-$i.squares"
-  SQUARES=$out/pages-$i.squares "$pagecheck" --printer "${printers[$i]}" --lang "${printer_langs[$i]}" --dpi 150 "${docs[@]}" \
+  (cd "${roots[$i]}" && SQUARES=$out/pages-$i.squares "$pagecheck" --printer "${printers[$i]}" --lang "${printer_langs[$i]}" --dpi 150 "${docs[@]}") \
     >"$out/pages-$i.txt" 2>&1 & pids+=($!)
 done
 for j in "${!layouts[@]}"; do
   for i in "${!printers[@]}"; do
     langs=${printer_langs[$i]}
     if [[ ${layout_names[$j]} == booklet ]]; then ((i == 0)) || continue; langs=pclxl,pcl5c,pcl5e; fi
-    grey=(); ((i == 1)) && grey=(--grey)
     : >"$out/sheet-$j-$i.squares"
-    SQUARES=$out/sheet-$j-$i.squares "$pagecheck" --printer "${printers[$i]}" --lang "$langs" "${grey[@]}" \
-      --set "${layouts[$j]}" --dpi 150 "${layout_docs[@]}" >"$out/sheet-$j-$i.txt" 2>&1 & pids+=($!)
+    (cd "${roots[$i]}" && SQUARES=$out/sheet-$j-$i.squares "$pagecheck" --printer "${printers[$i]}" --lang "$langs" \
+      --set "${layouts[$j]}" --dpi 150 "${layout_docs[@]}") >"$out/sheet-$j-$i.txt" 2>&1 & pids+=($!)
   done
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
 status=0
 for i in "${!printers[@]}"; do
-  echo "== ${printers[$i]}"
+  echo "== ${printers[$i]} (${printer_langs[$i]})"
   awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/pages-$i.txt" "$out/pages-$i.squares" | sort -k2,2 -k1,1 || status=1
 done
 for j in "${!layouts[@]}"; do
   for i in "${!printers[@]}"; do
     [[ -f $out/sheet-$j-$i.txt ]] || continue
-    echo "== ${layout_names[$j]} on ${printers[$i]} (${layout_docs[*]##*/})"
+    shown=${printer_langs[$i]}; [[ ${layout_names[$j]} == booklet ]] && shown=pclxl,pcl5c,pcl5e
+    echo "== ${layout_names[$j]} on ${printers[$i]} in $shown (${layout_docs[*]##*/})"
     awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/sheet-$j-$i.txt" "$out/sheet-$j-$i.squares" | sort -k2,2 -k1,1 ||
       status=1
   done

@@ -11,6 +11,17 @@ pagecheck_root() {  # DIR BUILD
   export PAGECMP=$2/bin/pagecmp
 }
 
+# pagecheck_grey DIR BUILD: the root's qvprint draws its reference pages and sheets as a
+# monochrome printer prints them, every colour made its grey before it is drawn (qvprint
+# --reference --grey); it prints as BUILD's qvprint does. Call it before pagecheck_installed.
+pagecheck_grey() {  # DIR BUILD
+  rm "$1/build/bin/qvprint" || return 1
+  printf '%s\n' '#!/bin/sh' \
+    "for a; do [ \"\$a\" = --reference ] && exec \"$2/bin/qvprint\" \"\$@\" --grey; done" \
+    "exec \"$2/bin/qvprint\" \"\$@\"" >"$1/build/bin/qvprint" || return 1
+  chmod +x "$1/build/bin/qvprint"
+}
+
 # pagecheck_installed DIR BUILD: pagecheck installs the demo printers once for each language and
 # once for the reference, into stores of their own, every install the same. This makes that
 # install once, into DIR (its store and the files it writes into a copy of BUILD's driver

@@ -16,10 +16,12 @@
 # pages whose share passes but whose worst square is above its limit through such a fault. --pages: pages A to B of the
 # document that follows alone (a long document is read in parts side by side; with --set, a
 # part of a document laid out on its own sheets). --grey: PRINTER is a monochrome printer,
-# which prints every colour as its grey, so its pages are compared with the reference in grey
-# (pagecheck compares them with the colour reference, which only a colour printer's pages can
-# match). Exit 77 (skipped) when pagecheck, its PCL reader, python3-pil or, for PDF, pdftoppm
-# and qpdf are missing. KEEP_WORK=1 keeps the readers' pages (the folder is named).
+# which turns every colour into its grey as it draws it: its PCL XL pages are compared with the
+# reference drawn so (qvprint --reference --grey), whose raster operations combine greys as the
+# printer's do, where the colour reference only a colour printer's pages can match; its PCL5e
+# pages, halftones, with the colour reference that pagecheck greys for PCL5e. Exit 77 (skipped)
+# when pagecheck, its PCL reader, python3-pil or, for PDF, pdftoppm and qpdf are missing.
+# KEEP_WORK=1 keeps the readers' pages (the folder is named).
 set -uo pipefail
 pagecheck=$1 build=$2 printer=$3 langs=$4; shift 4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,17 +53,13 @@ work=$(mktemp -d)
 # pagecheck runs from a project's root: its build/ is the tree this test belongs to.
 source "$here/pagecheck_lib.sh"
 pagecheck_root "$work" "$build" || exit 1
-if ((grey)); then
-  # The reference pages qvprint draws are made grey once written.
-  rm "$work/build/bin/qvprint"
-  printf '%s\n' '#!/bin/sh' \
-    "\"$build/bin/qvprint\" \"\$@\" || exit \$?" \
-    'ref= prev=' \
-    'for a; do [ "$prev" = --reference ] && ref=$a; prev=$a; done' \
-    '[ -n "$ref" ] || exit 0' \
-    "exec /usr/bin/python3 \"$here/grey_pages.py\" \"\$ref\"" >"$work/build/bin/qvprint"
-  chmod +x "$work/build/bin/qvprint"
-fi
+pcl5=() others=()
+for l in ${langs//,/ }; do if [[ $l == pcl5* ]]; then pcl5+=("$l"); else others+=("$l"); fi; done
+# A monochrome printer's PCL XL pages are compared with the reference drawn in grey. PCL5e is a
+# halftone: its raster operations combine the dots of the greys' halftones, not their levels,
+# so its pages are compared with the colour reference, which pagecheck greys for PCL5e, and
+# read by a pagecheck of their own (below).
+if ((grey && ${#others[@]})); then pagecheck_grey "$work" "$build" || exit 1; fi
 # The printers' install, made once for every pagecheck of the test and copied for each store.
 pagecheck_installed "$work" "$build" || exit 1
 cd "$work" || exit 1
@@ -94,13 +92,29 @@ run_langs=("$langs" "$langs") run_roots=("$work" "$work")
 # reads, in the language the printer's settings name (on both demo printers not a PCL5 one).
 # With --set, or a document with a free size ("page WIDTH HEIGHT"), the PCL5 languages are read
 # by a pagecheck of their own, over every document, whose references are drawn for a PCL5 job;
-# the papers the model lists keep their areas in every language.
-pcl5=() others=() free=0
-for l in ${langs//,/ }; do if [[ $l == pcl5* ]]; then pcl5+=("$l"); else others+=("$l"); fi; done
+# the papers the model lists keep their areas in every language. With --grey, beside other
+# languages, too: its references are in colour.
+free=0
 for d in "${docs[@]}"; do
   awk '$1 == "page" && $2 ~ /^[0-9]+$/ { f = 1; exit } END { exit !f }' "$d" && { free=1; break; }
 done
-if (( ${#pcl5[@]} && (${#sets[@]} || free) )); then
+if (( ${#pcl5[@]} && (${#sets[@]} || free || (grey && ${#others[@]})) )); then
+  bin=$work/pcl5-root/build/bin
+  pagecheck_root "$work/pcl5-root" "$build" || exit 1
+  # The first root's qvprint draws in grey: this one's, in colour, installs the printers once
+  # for itself; otherwise it is the first root's.
+  if ((grey)); then
+    pagecheck_installed "$work/pcl5-root" "$build" || exit 1
+  else
+    rm "$bin/qvprint" && ln -s "$work/build/bin/qvprint" "$bin/qvprint" || exit 1
+  fi
+  if ((${#sets[@]} || free)); then
+    mv "$bin/qvprint" "$bin/qvprint.job" || exit 1
+    printf '%s\n' '#!/bin/sh' \
+      'for a; do [ "$a" = --reference ] && exec "$0.job" "$@" --pdl '"${pcl5[0]}"'; done' \
+      'exec "$0.job" "$@"' >"$bin/qvprint"
+    chmod +x "$bin/qvprint"
+  fi
   if ((${#others[@]})); then
     runs=2
     run_langs=("$(IFS=,; echo "${others[*]}")" "$(IFS=,; echo "${pcl5[*]}")")
@@ -108,13 +122,6 @@ if (( ${#pcl5[@]} && (${#sets[@]} || free) )); then
   else
     run_roots=("$work/pcl5-root" "$work/pcl5-root")
   fi
-  pagecheck_root "$work/pcl5-root" "$build" || exit 1
-  rm "$work/pcl5-root/build/bin/qvprint"
-  printf '%s\n' '#!/bin/sh' \
-    'for a; do [ "$a" = --reference ] && exec "$0.job" "$@" --pdl '"${pcl5[0]}"'; done' \
-    'exec "$0.job" "$@"' >"$work/pcl5-root/build/bin/qvprint"
-  ln -s "$work/build/bin/qvprint" "$work/pcl5-root/build/bin/qvprint.job"
-  chmod +x "$work/pcl5-root/build/bin/qvprint"
 fi
 pids=()
 for ((r = 0; r < runs; r++)); do
