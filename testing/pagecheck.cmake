@@ -319,9 +319,10 @@ function(qv_pagecheck_tests)
   #   the reference does;
   # - 215 in PCL5e: its third page is a user size longer than Letter, which the reader prints on
   #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below;
-  # - 25 in PCL5 on the poster's tiles: PCL5 draws a wide dash-dot-dot pen whose square caps
-  #   close its gaps as one solid line, where on a curve the reference's caps leave notches on
-  #   its outside (40 %).
+  # - 25 in PCL5 on the poster's tiles: PCL5 draws an ellipse of a wide dash-dot-dot pen whose
+  #   square caps close its gaps as one solid line (an ellipse goes as the printer's own shape,
+  #   which would start the pattern afresh; figures of lines and curves keep their dashes),
+  #   where the reference's caps leave notches on its outside (26 % in PCL5c, 16.4 % in PCL5e).
   set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e)
   set(known_square_qw7655c.generated g38:pdf)
   set(known_square_rx2065.generated g38:pclxl)
