@@ -70,6 +70,28 @@ struct DashedSegment {
   }
 };
 
+// A black pen of `style` and `width` with user dashes; with a handle, its dashes are what the
+// printer gets (they have been turned into dots), else the module scales them.
+class UserPen : public qv::testing::FakeObjPen {
+ public:
+  UserPen(DWORD style, DWORD width, std::vector<DWORD> lengths, bool handle = true)
+      : dashes(std::move(lengths)), handle_(handle) {
+    SetColor(0, nullptr);
+    SetStyle(style, 0);
+    SetWidthExact(width);
+  }
+  std::vector<DWORD> dashes;
+  DWORD* GetDashes() override { return dashes.empty() ? nullptr : dashes.data(); }
+  DWORD GetDashCount() override { return static_cast<DWORD>(dashes.size()); }
+  bool HasHandle() override { return handle_; }
+  void ScaleDashes(float f) override {
+    for (DWORD& d : dashes) d = static_cast<DWORD>(d * f);
+  }
+
+ private:
+  bool handle_;
+};
+
 // The colour object, or the monochrome one that shares its drawing code.
 template <class Object>
 class VectorFixture : public Pcl5ObjectFixture<Object> {
@@ -97,6 +119,17 @@ class VectorFixture : public Pcl5ObjectFixture<Object> {
     for (const auto& t : pcl::ReadAllPcl5(framed, &error)) dump += pcl::DumpPcl5Token(t) + "\n";
     if (!error.empty()) dump += "error " + error + "\n";
     return dump.substr(dump.find('\n') + 1);
+  }
+  // The path stroked with the pen by the copy pen from a fresh page state: what it wrote.
+  std::string Stroke(CApiObjPen* pen, CApiObjPath* path) {
+    DRAW_STROKEPATH stroke{};
+    stroke.pPen = pen;
+    stroke.pPath = path;
+    stroke.uForeMix = 13;
+    stroke.eMiterLimit = 10;
+    this->pdl.Printer()->InitPageState();
+    this->pdl.EmitStrokePath(1, &stroke);
+    return Drawn();
   }
   static bool Has(const std::string& dump, const std::string& line) {
     return dump.find(line + "\n") != std::string::npos;
@@ -359,13 +392,6 @@ TEST_F(Pcl5cVector, WidePensKeepTheirDashesAlongStraightFigures) {
     PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
     void FixedToDevice() override {}
   } curve;
-  class UserPen : public qv::testing::FakeObjPen {
-   public:
-    std::vector<DWORD> dashes;
-    DWORD* GetDashes() override { return dashes.empty() ? nullptr : dashes.data(); }
-    DWORD GetDashCount() override { return static_cast<DWORD>(dashes.size()); }
-    bool HasHandle() override { return true; }
-  };
   constexpr DWORD kGeometric = 0x10000, kSquare = 0x100, kFlat = 0x200;
   const struct {
     DWORD style, width;
@@ -390,19 +416,8 @@ TEST_F(Pcl5cVector, WidePensKeepTheirDashesAlongStraightFigures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    UserPen pen;
-    pen.SetColor(0, nullptr);
-    pen.SetStyle(c.style, 0);
-    pen.SetWidthExact(c.width);
-    pen.dashes = c.dashes;
-    DRAW_STROKEPATH stroke{};
-    stroke.pPen = &pen;
-    stroke.pPath = c.curved ? static_cast<CApiObjPath*>(&curve) : &segment;
-    stroke.uForeMix = 13;
-    stroke.eMiterLimit = 10;
-    pdl.Printer()->InitPageState();
-    pdl.EmitStrokePath(1, &stroke);
-    const std::string dump = Drawn();
+    UserPen pen(c.style, c.width, c.dashes);
+    const std::string dump = Stroke(&pen, c.curved ? static_cast<CApiObjPath*>(&curve) : &segment);
     const std::string type = std::to_string(pdl.LineTypeNumber());
     EXPECT_EQ(dump.find("HPGL UL " + type + ",") == std::string::npos, c.solid) << dump;
     EXPECT_EQ(dump.find("HPGL LT " + type + ",") == std::string::npos, c.solid) << dump;
@@ -457,13 +472,6 @@ TEST_F(Pcl5cVector, DashedPensCarryTheirPatternAlongCurves) {
   const POINT c1{1000 + static_cast<LONG>(kArc + 0.5), 0}, c2{2000, 1000 - static_cast<LONG>(kArc + 0.5)};
   TestPath path;
   path.Record(0x10, {{0, 0}, {1000, 0}}).Record(0x04, {c1, c2, {2000, 1000}}).Record(0x100, {{2000, 2000}});
-  class UserPen : public qv::testing::FakeObjPen {
-   public:
-    std::vector<DWORD> dashes;
-    DWORD* GetDashes() override { return dashes.empty() ? nullptr : dashes.data(); }
-    DWORD GetDashCount() override { return static_cast<DWORD>(dashes.size()); }
-    bool HasHandle() override { return true; }
-  };
   constexpr DWORD kGeometric = 0x10000, kFlat = 0x200;
   const struct {
     DWORD style, width;
@@ -483,19 +491,8 @@ TEST_F(Pcl5cVector, DashedPensCarryTheirPatternAlongCurves) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    UserPen pen;
-    pen.SetColor(0, nullptr);
-    pen.SetStyle(c.style, 0);
-    pen.SetWidthExact(c.width);
-    pen.dashes = c.dashes;
-    DRAW_STROKEPATH stroke{};
-    stroke.pPen = &pen;
-    stroke.pPath = &path;
-    stroke.uForeMix = 13;
-    stroke.eMiterLimit = 10;
-    pdl.Printer()->InitPageState();
-    pdl.EmitStrokePath(1, &stroke);
-    const std::string dump = Drawn();
+    UserPen pen(c.style, c.width, c.dashes);
+    const std::string dump = Stroke(&pen, &path);
     const std::string type = std::to_string(pdl.LineTypeNumber());
     EXPECT_EQ(dump.find("HPGL LT " + type + ",") != std::string::npos, c.dashed) << dump;
     const PenTrails sent = ReadPenTrails(dump);
@@ -547,15 +544,6 @@ TEST_F(Pcl5cVector, ThinPensWhoseShortDashesAreLengthenedStrokeSolid) {
   } resolution;
   job.SetPrinterData(&resolution);
   OneSegment segment;
-  class UserPen : public qv::testing::FakeObjPen {
-   public:
-    std::vector<DWORD> dashes;
-    DWORD* GetDashes() override { return dashes.empty() ? nullptr : dashes.data(); }
-    DWORD GetDashCount() override { return static_cast<DWORD>(dashes.size()); }
-    void ScaleDashes(float f) override {
-      for (DWORD& d : dashes) d = static_cast<DWORD>(d * f);
-    }
-  };
   const struct {
     DWORD width;
     std::vector<DWORD> dashes;
@@ -568,19 +556,8 @@ TEST_F(Pcl5cVector, ThinPensWhoseShortDashesAreLengthenedStrokeSolid) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    UserPen pen;
-    pen.SetColor(0, nullptr);
-    pen.SetStyle(0x10007, 0);
-    pen.SetWidthExact(c.width);
-    pen.dashes = c.dashes;
-    DRAW_STROKEPATH stroke{};
-    stroke.pPen = &pen;
-    stroke.pPath = &segment;
-    stroke.uForeMix = 13;
-    stroke.eMiterLimit = 10;
-    pdl.Printer()->InitPageState();
-    pdl.EmitStrokePath(1, &stroke);
-    const std::string dump = Drawn();
+    UserPen pen(0x10007, c.width, c.dashes, false);
+    const std::string dump = Stroke(&pen, &segment);
     EXPECT_EQ(dump.find("HPGL UL " + std::to_string(pdl.LineTypeNumber()) + ",") == std::string::npos, c.solid)
         << dump;
   }
