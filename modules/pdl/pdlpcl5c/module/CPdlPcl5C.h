@@ -459,6 +459,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath);
   // Whether the caps of a wide geometric pen close its dashes' gaps.
   static bool DashesClose(CApiObjPen* pPen);
+  // Whether the path has a record of one of these kinds (PR_ flags).
+  static bool HasRecordOf(CApiObjPath* pPath, DWORD kinds);
   // Whether the path has an ellipse or an arc record (drawn as shapes of their own).
   static bool HasArcs(CApiObjPath* pPath);
   // Whether the pen is a thin geometric pen of user dashes whose short dashes the printer's
@@ -475,7 +477,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void DrawPieWedge(const PATH_RECORD* pRecord, bool edge, bool fill);
   void DrawArcOrChord(const PATH_RECORD* pRecord);
   // One record's figure start, lines or curves; `first` is cleared by the path's first figure.
-  // With the pen's position `at` (kept up to date), curves go as polylines.
+  // With the pen's position `at` (kept up to date), curves go as polylines and every drawn
+  // place as PD.
   void PenThroughRecord(const PATH_RECORD* pRecord, bool& first, bool polygon, POINT* at = nullptr);
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);

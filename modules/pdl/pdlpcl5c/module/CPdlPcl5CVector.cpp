@@ -345,14 +345,16 @@ bool CPdlPcl5C::DashesClose(CApiObjPen* pPen) {
   }
 }
 
-bool CPdlPcl5C::HasArcs(CApiObjPath* pPath) {
+bool CPdlPcl5C::HasRecordOf(CApiObjPath* pPath, DWORD kinds) {
   const PATH_RECORD* r = pPath != nullptr ? pPath->GetData() : nullptr;
   for (int guard = 0; r != nullptr && guard < kMaxRecords; ++guard, r = NextRecord(r)) {
-    if (r->flags & (PR_ELLIPSE | PR_ARC | PR_PIE | PR_CHORD)) return true;
+    if (r->flags & kinds) return true;
     if (r->flags & PR_LAST) break;
   }
   return false;
 }
+
+bool CPdlPcl5C::HasArcs(CApiObjPath* pPath) { return HasRecordOf(pPath, PR_ELLIPSE | PR_ARC | PR_PIE | PR_CHORD); }
 
 bool CPdlPcl5C::LengthensDashes(CApiObjPen* pPen) {
   if ((pPen->GetStyle() & 0x1000F) != 0x10007 || pPen->HasHandle()) return false;
@@ -744,13 +746,18 @@ void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon
       FlattenCubic(*at, pts + i, line);
       *at = pts[i + 2];
     }
-    for (size_t i = 0; i < line.size(); i += 2 * 0xFFFF) {
-      const size_t count = std::min<size_t>((line.size() - i) / 2, 0xFFFF);
-      m_pPrinter->PenDown(static_cast<WORD>(count), line.data() + i);
+    // PD's parameters are counted in a WORD: at most 0x7FFF places each.
+    for (size_t i = 0; i < line.size(); i += 2 * 0x7FFF) {
+      const size_t count = std::min<size_t>((line.size() - i) / 2, 0x7FFF);
+      m_pPrinter->PenDownAbsolute(static_cast<WORD>(count), line.data() + i);
     }
+  } else if (n > 0 && at != nullptr) {
+    // The lines of such a figure go as PD too: the reader starts the line type afresh where a
+    // figure passes between PE and PD.
+    m_pPrinter->PenDownAbsolute(static_cast<WORD>(std::min<DWORD>(n, 0x7FFF)), Coords(pts));
+    *at = pts[n - 1];
   } else if (n > 0) {
     m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
-    if (at != nullptr) *at = pts[n - 1];
   }
 }
 
@@ -815,11 +822,17 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed
   }
   bool first = true;
   POINT start{0, 0}, at{0, 0};
+  // A dashed figure with curves goes as PD places alone, its curves flattened (PenThroughRecord).
+  const bool curvesAsLines = dashed && HasRecordOf(pPath, PR_BEZIER);
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
     if ((r->flags & PR_FIGURE_START) && r->cPoints > 0) start = Points(r)[0];
-    PenThroughRecord(r, first, false, dashed ? &at : nullptr);
+    PenThroughRecord(r, first, false, curvesAsLines ? &at : nullptr);
     if (r->flags & PR_CLOSE) {
-      m_pPrinter->PenDown(1, Coords(&start));
+      if (curvesAsLines) {
+        m_pPrinter->PenDownAbsolute(1, Coords(&start));
+      } else {
+        m_pPrinter->PenDown(1, Coords(&start));
+      }
       m_pPrinter->PenUp(0, nullptr);
     }
     if (r->flags & PR_LAST) {

@@ -176,6 +176,9 @@ class CPcl5cPrinter : public CBasePrinter {
   int PlotAbsolute(WORD count, const LONG* pPoints);
   int PlotRelative(WORD count, const LONG* pOffsets);
   int PenDown(WORD count, const LONG* pPoints);
+  // Places drawn to with the pen down, as PD in absolute plotting: the reader keeps the line
+  // type's phase along a PD of many short chords (a flattened curve), where along PE's it slips.
+  int PenDownAbsolute(WORD count, const LONG* pPoints);
   int PenUp(WORD count, const LONG* pPoints);
   int PolygonMode(int kind);
   int FillPolygon(BYTE rule);

@@ -251,6 +251,19 @@ int CPcl5cPrinter::PenDown(WORD count, const LONG* p) {
   return PenPlot(count, p, false);
 }
 
+int CPcl5cPrinter::PenDownAbsolute(WORD count, const LONG* p) {
+  if (count == 0 || p == nullptr) return PenDown(0, nullptr);
+  PlotAbsolute(0, nullptr);
+  CapturePolygonStart(count, p, false);
+  BeginHpgl2Command(Hpgl2("PD"));
+  PutPointList(count, p);
+  m_s.cursorX = p[2 * (count - 1)];
+  m_s.cursorY = p[2 * (count - 1) + 1];
+  m_s.penState = 1;
+  m_s.pdDown = 1;
+  return 1;
+}
+
 int CPcl5cPrinter::PenUp(WORD count, const LONG* p) {
   if (count == 0 || p == nullptr) {
     if (m_s.penState == 1) {

@@ -424,11 +424,13 @@ TEST_F(Pcl5cVector, WidePensKeepTheirDashesAlongStraightFigures) {
   }
 }
 
-// The dots a stroke's PE polylines draw through, each from where the pen was put down; BZ and
-// PD commands in the dump are counted in `others`.
+// The dots a stroke's PE polylines and PD places draw through, each trail from where the pen
+// was put down; BZ commands in the dump are counted in `others`, the places PE draws to in
+// `drawnInPe`.
 struct PenTrails {
   std::vector<std::vector<POINT>> trails;
   int others = 0;
+  int drawnInPe = 0;
 };
 PenTrails ReadPenTrails(const std::string& dump) {
   PenTrails out;
@@ -437,7 +439,21 @@ PenTrails ReadPenTrails(const std::string& dump) {
   POINT at{0, 0};
   bool lifted = true;
   while (std::getline(lines, line)) {
-    if (line.rfind("HPGL BZ", 0) == 0 || line.rfind("HPGL PD", 0) == 0) ++out.others;
+    if (line.rfind("HPGL BZ", 0) == 0) ++out.others;
+    if (line.rfind("HPGL PD ", 0) == 0) {
+      // Places in absolute plotting, drawn to with the pen down.
+      std::istringstream values(line.substr(8));
+      int x = 0, y = 0;
+      char comma = 0;
+      while (values >> x >> comma >> y) {
+        if (lifted) out.trails.push_back({at});
+        lifted = false;
+        at = POINT{x, y};
+        out.trails.back().push_back(at);
+        values >> comma;
+      }
+      continue;
+    }
     if (line.rfind("HPGL PE ", 0) != 0) continue;
     std::istringstream points(line.substr(8));
     std::string p;
@@ -455,6 +471,7 @@ PenTrails ReadPenTrails(const std::string& dump) {
       if (lifted) out.trails.push_back({from});
       lifted = false;
       out.trails.back().push_back(at);
+      ++out.drawnInPe;
     }
   }
   return out;
@@ -462,8 +479,8 @@ PenTrails ReadPenTrails(const std::string& dump) {
 
 // GDI dashes a figure as one line, its pattern carried on from lines into curves and out of
 // them, with the pen's joins where they meet; HP-GL/2 starts a BZ's line type afresh and caps it
-// at the curve's end. A dashed figure's curves go as polylines of the figure's own: one trail
-// from the figure's start to its end, no point of it farther from the curve than the dot it is
+// at the curve's end. A dashed figure's curves go as polylines of the figure's own, all of it as
+// PD places: one trail from the figure's start to its end, no point of it farther from the curve than the dot it is
 // rounded to allows, and the line type kept for pens whose caps close the gaps (they stroked
 // solid once). A solid pen keeps its curves.
 TEST_F(Pcl5cVector, DashedPensCarryTheirPatternAlongCurves) {
@@ -501,6 +518,8 @@ TEST_F(Pcl5cVector, DashedPensCarryTheirPatternAlongCurves) {
       continue;
     }
     EXPECT_EQ(sent.others, 0) << dump;
+    // The reader starts the line type afresh where a figure passes between PE and PD.
+    EXPECT_EQ(sent.drawnInPe, 0) << dump;
     ASSERT_EQ(sent.trails.size(), 1u) << dump;
     const std::vector<POINT>& trail = sent.trails[0];
     ASSERT_GE(trail.size(), 4u) << dump;
