@@ -318,16 +318,10 @@ function(qv_pagecheck_tests)
   #   picture comes out white but for its edges (52 %); drawn at 600 dpi the reader prints it as
   #   the reference does;
   # - 215 in PCL5e: its third page is a user size longer than Letter, which the reader prints on
-  #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below;
-  # - 25 in PCL5 on the poster's tiles: PCL5 draws an ellipse of a wide dash-dot-dot pen whose
-  #   square caps close its gaps as one solid line (an ellipse goes as the printer's own shape,
-  #   which would start the pattern afresh; figures of lines and curves keep their dashes),
-  #   where the reference's caps leave notches on its outside (26 % in PCL5c, 16.4 % in PCL5e).
+  #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below.
   set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e)
   set(known_square_qw7655c.generated g38:pdf)
   set(known_square_rx2065.generated g38:pclxl)
-  set(known_square_qw7655c.generated.poster2x2 g25:pcl5c,g25:pcl5e)
-  set(known_square_rx2065.generated.poster2x2 g25:pcl5e)
   set(known_square_qw7655c.generated.seeds.pclxl g225:pclxl)
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl,g14:pcl5e)
