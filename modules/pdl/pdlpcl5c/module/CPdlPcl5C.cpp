@@ -344,7 +344,6 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     m_nLogicalRight = v.SheetPixels(cx, cy)
                           ? (PaperWidth300(v.pd, cx, dots) - 2 * LogicalPageLeft300(pageSize, turn)) * dots / 300
                           : 0x7FFFFFFF;
-    m_nEdgeRasterStart = std::max<LONG>(m_nLogicalRight - 1, 0);
   }
   if (formatChanged || mediaChanged || flagChanged) {
     const WORD rr = SetupResolution();

@@ -392,8 +392,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The first device column right of PCL's logical page (set at each page start), where PCL's
   // rectangles stop printing; the largest value while the page's paper is not known.
   LONG m_nLogicalRight = 0x7FFFFFFF;
-  // Where a raster right of the logical page starts instead: its last column.
-  LONG m_nEdgeRasterStart = 0x7FFFFFFE;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
   // The TrueType header being written, summed for its checksum.
@@ -528,6 +526,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // `pixels` pixels of a 1-bit row of `rowBytes` bytes from `firstPixel` on, inverted to ink,
   // padding clear.
   static void CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel, LONG pixels, BYTE* pOut);
+  // A 1-bit row of `inBytes` bytes moved `blank` pixels right into `outBytes` bytes at pOut, the
+  // pixels before it `pad`'s bits (0x00 or 0xFF), those after it clear.
+  static void ShiftRowRight(const BYTE* pIn, DWORD inBytes, LONG blank, BYTE pad, BYTE* pOut, DWORD outBytes);
+  // Where a raster right of the logical page starts instead: its last column.
+  LONG EdgeRasterStart() const { return std::max<LONG>(m_nLogicalRight - 1, 0); }
   // The part of an image at (dx, dy) inside `box` and on the page, as one raster: the source
   // rectangle (sx, sy, sw, sh) of 1-bit rows of `rowBytes`, image row r (0 at the top) given by
   // imageRow(r), asked for top first.

@@ -210,7 +210,7 @@ int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG
   const LONG width = right - left;
   // PCL prints no raster that starts right of its logical page: a box there starts inside it,
   // `blank` pixels before the box's.
-  const LONG start = left >= m_nLogicalRight && m_nLogicalRight > 0 ? m_nEdgeRasterStart : left;
+  const LONG start = left >= m_nLogicalRight && m_nLogicalRight > 0 ? EdgeRasterStart() : left;
   const LONG blank = left - start;
   const DWORD length = static_cast<DWORD>(width + blank) * 3;
   if (length > CPcl5RasterRows::MAX_ADAPTIVE_ROW) return 1;

@@ -79,9 +79,8 @@ void CPdlPcl5C::SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length,
   if (rows <= 0 || width <= 0 || length == 0 || length > 0xFFFF) return;
   if (x >= m_nLogicalRight && m_nLogicalRight > 0) {
     // Right of PCL's logical page: from inside it, `blank` pixels before the row's.
-    const LONG start = m_nEdgeRasterStart, blank = x - start;
-    const DWORD padded = static_cast<DWORD>(width + blank + 7) / 8, whole = static_cast<DWORD>(blank) / 8;
-    const int off = static_cast<int>(blank % 8);
+    const LONG start = EdgeRasterStart(), blank = x - start;
+    const DWORD padded = static_cast<DWORD>(width + blank + 7) / 8;
     if (padded > 0xFFFF) return;
     const EdgePasses passes = PassesFromLogicalPageEdge();
     const LONG rop = m_pPrinter->GetLogicalOperation();
@@ -93,16 +92,9 @@ void CPdlPcl5C::SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length,
       if (passes.count > 1) m_pPrinter->SetLogicalOperation(passes.rop[k]);
       const BYTE pad = passes.black[k] ? 0xFF : 0x00;
       WriteInkRows(start, y, width + blank, rows, padded, [&](LONG i) {
-        const BYTE* in = rowAt(i);
-        std::fill(out.begin(), out.end(), BYTE{0});
-        std::fill(out.begin(), out.begin() + whole, pad);
-        if (off != 0) out[whole] = static_cast<BYTE>(pad & (0xFF00 >> off));
         // The row's bits moved right past the padding; bits past its width stay past the
         // raster's.
-        for (DWORD b = 0; b < length; ++b) {
-          out[whole + b] |= static_cast<BYTE>(in[b] >> off);
-          if (off != 0 && whole + b + 1 < padded) out[whole + b + 1] |= static_cast<BYTE>(in[b] << (8 - off));
-        }
+        ShiftRowRight(rowAt(i), length, blank, pad, out.data(), padded);
         return static_cast<const BYTE*>(out.data());
       });
     }
@@ -160,6 +152,18 @@ void CPdlPcl5C::CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel,
   for (DWORD i = 0; i < n; ++i) pOut[i] = static_cast<BYTE>(~pOut[i]);
   // Padding past the last pixel carries no ink.
   if (pixels % 8 != 0) pOut[n - 1] &= static_cast<BYTE>(0xFF << (8 - pixels % 8));
+}
+
+void CPdlPcl5C::ShiftRowRight(const BYTE* pIn, DWORD inBytes, LONG blank, BYTE pad, BYTE* pOut, DWORD outBytes) {
+  const DWORD whole = static_cast<DWORD>(blank) / 8;
+  const int off = static_cast<int>(blank % 8);
+  std::fill(pOut, pOut + outBytes, BYTE{0});
+  std::fill(pOut, pOut + std::min(whole, outBytes), pad);
+  if (off != 0 && whole < outBytes) pOut[whole] = static_cast<BYTE>(pad & (0xFF00 >> off));
+  for (DWORD b = 0; b < inBytes && whole + b < outBytes; ++b) {
+    pOut[whole + b] |= static_cast<BYTE>(pIn[b] >> off);
+    if (off != 0 && whole + b + 1 < outBytes) pOut[whole + b + 1] |= static_cast<BYTE>(pIn[b] << (8 - off));
+  }
 }
 
 int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy,

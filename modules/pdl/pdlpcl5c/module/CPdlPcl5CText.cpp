@@ -963,7 +963,7 @@ void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LO
     if (right <= left || bottom <= top) return;
     // Such a raster starts on the logical page's last column instead, blank up to the glyph's
     // part: its blank pixels leave the page as they find it.
-    const LONG start = std::min(left, m_nEdgeRasterStart);
+    const LONG start = std::min(left, EdgeRasterStart());
     const LONG blank = left - start;
     m_pPrinter->SetCursorPosition(start, top);
     m_pPrinter->SetRasterWidth(right - start);
@@ -989,12 +989,7 @@ void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LO
         continue;
       }
       // The kept pixels moved right past the blank ones.
-      std::fill(row.begin(), row.end(), BYTE{0});
-      for (DWORD i = 0; i < keptBytes; ++i) {
-        const DWORD bit = static_cast<DWORD>(blank) + 8 * i, at = bit / 8, off = bit % 8;
-        row[at] |= static_cast<BYTE>(kept[i] >> off);
-        if (off != 0 && at + 1 < outBytes) row[at + 1] |= static_cast<BYTE>(kept[i] << (8 - off));
-      }
+      ShiftRowRight(kept.data(), keptBytes, blank, 0x00, row.data(), outBytes);
       m_rows.SendRasterRow(static_cast<WORD>(outBytes), row.data());
     }
   } else {
