@@ -750,6 +750,43 @@ TEST(PclXlDraw, DeepPatternBrushesReadTheirLayout) {
   }
 }
 
+// On a monochrome printer a pattern brush of more than 8 bits goes as grey levels made of its
+// own pixels: red 79 and blue 31 ((5 x 255) / 16 and (2 x 255) / 16) in every layout; a layout
+// read with red and blue exchanged prints 31 where red is.
+TEST(PclXlDraw, DeepPatternBrushesGreyTheirOwnRedAndBlue) {
+  using L = DeepPatternBrush;
+  const struct {
+    L::Layout layout;
+    bool bitFields;
+    const char* why;
+  } cases[] = {
+      {L::Rgb555, false, "16 bits without masks: 5-5-5"},
+      {L::Rgb565, true, "16 bits, 5-6-5 masks"},
+      {L::Bgr24, false, "24 bits"},
+      {L::Bgr32, false, "32 bits without masks: blue first"},
+      {L::Rgb32, true, "32 bits, masks of red first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Page page(false);
+    page.Begin();
+    DeepPatternBrush brush(c.layout, c.bitFields);
+    RECT area{100, 100, 300, 300};
+    DRAW_FILLRECT rec{};
+    rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;
+    page.xl.EmitFillRect(1, &rec);
+    const pcl::XlRenderResult r = page.End();
+    ASSERT_EQ(r.pages.size(), 1u) << r.error;
+    int wrong = 0;
+    for (uint32_t x = 100; x < 300; ++x) {
+      const uint8_t* p = r.pages[0].At(x, 200);
+      const int want = x % 8 < 4 ? 79 : 31;
+      if (p[0] != want || p[1] != want || p[2] != want) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // A pattern brush of one of the shared deep DIBs, its pixels where its header puts them.
 class ShapedPatternBrush : public FakeObjBrush {
  public:
