@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/ObjBrush.h"
 #include "pclxl_test_support.h"
 #include "xl_job_fixture.h"
 #include "testing/deep_pattern_dib.h"
@@ -137,6 +138,57 @@ TEST(PclXlDraw, PatternBrushesKeepTheirColours) {
         const bool isRed = colour ? p[0] == 255 && p[1] == 0 && p[2] == 0 : p[0] == 79 && p[1] == 79 && p[2] == 79;
         const bool isBlue = colour ? p[0] == 0 && p[1] == 0 && p[2] == 255 : p[0] == 31 && p[1] == 31 && p[2] == 31;
         if (x % 8 < 4 ? !isRed : !isBlue) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+// The job's own brush object as the player makes it of a journal hatch (red vertical lines on
+// blue), filled through the module: the table the brush writes reaches the palette in the order
+// it was written in, whichever made the pattern. The module makes its cell in colour-value
+// order, the raster module (drawing a band with the brush before) in blue-first order; once
+// made, the brush is a pattern brush and is used again as it is. Red must stay on the lines'
+// column (4 of every 8) in colour and in grey: read in the other order, red and blue swap.
+TEST(PclXlDraw, HatchBrushObjectsKeepTheirColoursWhoeverMadeTheCell) {
+  struct Case {
+    const char* what;
+    bool madeBlueFirst;  // the cell made in blue-first order before the module sees the brush
+    int fills;           // the brush used this many times; the last fill is read
+  };
+  const Case cases[] = {
+      {"made into its cell by the module", false, 1},
+      {"made by the module, used again", false, 2},
+      {"made blue-first by the raster module, then used here", true, 1},
+      {"made blue-first by the raster module, used here twice", true, 2},
+  };
+  for (const Case& c : cases) {
+    for (const bool colour : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (colour ? ", colour" : ", grey"));
+      Page page(colour);
+      page.Begin();
+      CObjBrush hatch(&page.job);
+      *hatch.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(255, 0, 0), HS_VERTICAL};
+      hatch.SetForeColor(RGB(255, 0, 0));
+      hatch.SetBackColor(RGB(0, 0, 255));
+      if (c.madeBlueFirst) {
+        hatch.SetBgrOrder(true);
+        ASSERT_TRUE(hatch.HatchToPattern(8, 8, false, 1, 1));
+        hatch.SetBgrOrder(false);
+      }
+      RECT area{96, 96, 304, 304};
+      DRAW_FILLRECT rec{};
+      rec.pBrush = &hatch, rec.pRects = &area, rec.cRects = 1;
+      for (int i = 0; i < c.fills; ++i) page.xl.EmitFillRect(1, &rec);
+      const pcl::XlRenderResult r = page.End();
+      ASSERT_EQ(r.pages.size(), 1u) << r.error;
+      // Grey levels of red and blue: (5 x 255) / 16 = 79 and (2 x 255) / 16 = 31.
+      int wrong = 0;
+      for (uint32_t x = 96; x < 304; ++x) {
+        const uint8_t* p = r.pages[0].At(x, 200);
+        const bool isRed = colour ? p[0] == 255 && p[1] == 0 && p[2] == 0 : p[0] == 79 && p[1] == 79 && p[2] == 79;
+        const bool isBlue = colour ? p[0] == 0 && p[1] == 0 && p[2] == 255 : p[0] == 31 && p[1] == 31 && p[2] == 31;
+        if (x % 8 == 4 ? !isRed : !isBlue) ++wrong;
       }
       EXPECT_EQ(wrong, 0);
     }
@@ -693,6 +745,43 @@ TEST(PclXlDraw, DeepPatternBrushesReadTheirLayout) {
       const int inCell = static_cast<int>(x % 8);
       if (c.tolerance != 0 && (inCell % 4 == 0 || inCell % 4 == 3)) continue;
       if (inCell < 4 ? !near(p, 255, 0, 0) : !near(p, 0, 0, 255)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// On a monochrome printer a pattern brush of more than 8 bits goes as grey levels made of its
+// own pixels: red 79 and blue 31 ((5 x 255) / 16 and (2 x 255) / 16) in every layout; a layout
+// read with red and blue exchanged prints 31 where red is.
+TEST(PclXlDraw, DeepPatternBrushesGreyTheirOwnRedAndBlue) {
+  using L = DeepPatternBrush;
+  const struct {
+    L::Layout layout;
+    bool bitFields;
+    const char* why;
+  } cases[] = {
+      {L::Rgb555, false, "16 bits without masks: 5-5-5"},
+      {L::Rgb565, true, "16 bits, 5-6-5 masks"},
+      {L::Bgr24, false, "24 bits"},
+      {L::Bgr32, false, "32 bits without masks: blue first"},
+      {L::Rgb32, true, "32 bits, masks of red first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Page page(false);
+    page.Begin();
+    DeepPatternBrush brush(c.layout, c.bitFields);
+    RECT area{100, 100, 300, 300};
+    DRAW_FILLRECT rec{};
+    rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;
+    page.xl.EmitFillRect(1, &rec);
+    const pcl::XlRenderResult r = page.End();
+    ASSERT_EQ(r.pages.size(), 1u) << r.error;
+    int wrong = 0;
+    for (uint32_t x = 100; x < 300; ++x) {
+      const uint8_t* p = r.pages[0].At(x, 200);
+      const int want = x % 8 < 4 ? 79 : 31;
+      if (p[0] != want || p[1] != want || p[2] != want) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
   }
