@@ -367,16 +367,20 @@ function(qv_pagecheck_tests)
   # of now pass (0.66 and 0.89 %). Known:
   # - 218 (PCL5c and PCL5e, 6.4 and 7.6 %): a user page longer than Letter; the reader prints
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
-  # - 225 in PCL5c (6.2 %): the reader prints the first page's user size on its Letter sheet,
+  # - 225 in PCL5c (6.1 %): the reader prints the first page's user size on its Letter sheet,
   #   where the checker lays it by the corners of the drawn areas. The reader's first ink there
   #   is a faint pixel at the tip of a spike of the clip path narrower than a pixel, which the
   #   reference's clip at 150 dpi leaves out (drawn at 600 dpi, its ink starts there too), 10
   #   pixels above the reference's first ink: the page is laid about 3 pixels left and 10 up of
   #   where the printer puts it. The hatch, laid so alone, lines up again along its 45-degree
   #   lines (0.7 %); the pictures do not. Laid at its sheet's corner, the page's 600-dpi reading
-  #   differs in 0.09 % of its pixels, its worst square (17.2 %) at the right edge, where the
-  #   reader's raster ends 20 dots short of the reference's (3904 against 3924) and a dotted
-  #   hairline crosses; not traced further;
+  #   differs from this test's reference (drawn for a PCL5c job) in 0.06 % of its pixels, its
+  #   worst square 4.0 % where a dotted hairline crosses the black. Its raster ends at the right
+  #   edge of PCL5's printable area, as the printer's does: a user size keeps 5 mm round it in
+  #   PCL5, its printable area 236 reference pixels less than the paper (to dot 3905 at 600
+  #   dpi); a reference drawn for the printer's stored language, as pagecheck alone draws it,
+  #   keeps PCL XL's 4.2 mm and 200 less (to dot 3922), and against it the page differed in
+  #   0.09 %, its worst square 17.2 % along those 17 dots at that edge: not a print fault;
   # - RX2065 45 (PCL XL 2.0 %, 60 % of its JPEG): a reader's limit, not a print fault. The
   #   picture is 239 x 10 pixels of one-pixel cells alternating dark and light (greys near 70
   #   and 243), drawn 473 dots wide: at the reader's 150 dpi each reader keeps every other
