@@ -131,9 +131,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // False when the cell does not fit one pattern command.
   bool SendColourPattern(const void* pDib, WORD id);
   bool SendMonoPattern(const void* pDib, WORD id);
-  // The current fill is a brush's picture whose cells, `cellWidth` x `cellHeight` device dots,
-  // start at the brush's origin (m_tiledOrigin), as GDI lays them: where the first cell of
-  // the page starts, in 0..cell-1.
+  // The current fill is a brush's picture (or the printer's own hatch) whose cells,
+  // `cellWidth` x `cellHeight` device dots, start at the brush's origin (m_tiledOrigin), as GDI
+  // lays them: where the first cell of the page starts, in 0..cell-1.
   void PhasePattern(LONG cellWidth, LONG cellHeight);
   // PCL's pattern reference point, or HP-GL/2's anchor corner, moved to where the current
   // fill's cells start; nothing for a fill whose cells may start anywhere.
@@ -382,9 +382,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The packed DIB of the current brush when it is too large for a pattern, else empty.
   std::vector<BYTE> m_tiledBrush;
   POINT m_tiledOrigin{0, 0};  // the tiled brush's origin: where its first cell starts
-  // Where the current fill's pattern cells must start (a brush's picture only), and where PCL's
-  // pattern reference point and HP-GL/2's anchor corner lie now: both at the page's corner
-  // after its set-up.
+  // Where the current fill's pattern cells must start (a brush's picture or the printer's
+  // hatch), and where PCL's pattern reference point and HP-GL/2's anchor corner lie now: both at
+  // the page's corner after its set-up.
   bool m_bPatternPhased = false;
   POINT m_patternPhase{0, 0};
   POINT m_pclAnchor{0, 0};

@@ -421,7 +421,7 @@ void CPdlPcl5C::PhasePattern(LONG cellWidth, LONG cellHeight) {
 // is the page's corner, not the sheet's where the page set-up put the printer's: the cells
 // printed out of phase with the reference's, a 2-dot stripe brush red where blue was due.
 void CPdlPcl5C::AnchorPclPattern() {
-  if (!m_bPatternPhased || m_nFillKind != 2) return;
+  if (!m_bPatternPhased || (m_nFillKind != 2 && m_nFillKind != 3)) return;
   if (m_pclAnchor.x == m_patternPhase.x && m_pclAnchor.y == m_patternPhase.y) return;
   m_pPrinter->SetCursorPosition(m_patternPhase.x, m_patternPhase.y);
   m_pPrinter->MovePatternReferencePoint(0);
@@ -429,7 +429,7 @@ void CPdlPcl5C::AnchorPclPattern() {
 }
 
 void CPdlPcl5C::AnchorHpglPattern() {
-  if (!m_bPatternPhased || m_nFillKind != 2) return;
+  if (!m_bPatternPhased || (m_nFillKind != 2 && m_nFillKind != 3)) return;
   if (m_hpglAnchor.x == m_patternPhase.x && m_hpglAnchor.y == m_patternPhase.y) return;
   m_pPrinter->SetAnchorCorner(m_patternPhase.x, m_patternPhase.y);
   m_hpglAnchor = m_patternPhase;

@@ -295,31 +295,33 @@ bool CPdlPcl5C::ClipTestRun(DRAW_TEXTOUT* p, int& kind) {
       return m->GetCharWidth(c, c, &w) ? w : LONG{0};
     });
   };
-  const LONG last = std::min(p->cChars, p->cPositions) - 1;
-  double W = 0;
-  if (f->lEscapement != 0) {
-    for (LONG i = 0; i < p->cChars; ++i) W += width(p->pText[i]);
-  } else {
-    W = p->pPositions[last].x - p->pPositions[0].x + width(p->pText[last]);
-  }
   double shift = 0;
   if (p->uTextAlign == DRAW_TEXT_ALIGN_BASELINE && m != nullptr) {
     if (const TEXTMETRICW* tm = m->GetTextMetricW()) shift = tm->tmDescent;
   }
-  const double x = p->pPositions[0].x, y = p->pPositions[0].y + shift;
+  // Each character's cell, at its own position: advances may go back, and a turned run's later
+  // characters need not lie along its first one's baseline. The cell starts the descent below the
+  // baseline, below as the glyphs stand: a turned run's descent lies up or beside on the page.
   const double s = std::sin(theta), c = std::cos(theta);
-  const LONG xs[4] = {static_cast<LONG>(x), static_cast<LONG>(x - h * s), static_cast<LONG>(x + W * c - h * s),
-                      static_cast<LONG>(x + W * c)};
-  const LONG ys[4] = {static_cast<LONG>(y), static_cast<LONG>(y - h * c), static_cast<LONG>(y - W * s - h * c),
-                      static_cast<LONG>(y - W * s)};
+  const LONG n = std::min(p->cChars, p->cPositions);
+  std::vector<LONG> xs, ys;
+  xs.reserve(4 * static_cast<size_t>(n));
+  ys.reserve(4 * static_cast<size_t>(n));
+  for (LONG i = 0; i < n; ++i) {
+    const double x = p->pPositions[i].x + shift * s, y = p->pPositions[i].y + shift * c, W = width(p->pText[i]);
+    xs.insert(xs.end(), {static_cast<LONG>(x), static_cast<LONG>(x - h * s), static_cast<LONG>(x + W * c - h * s),
+                         static_cast<LONG>(x + W * c)});
+    ys.insert(ys.end(), {static_cast<LONG>(y), static_cast<LONG>(y - h * c), static_cast<LONG>(y - W * s - h * c),
+                         static_cast<LONG>(y - W * s)});
+  }
   const auto touches = [&](const RECT& r) {
-    return std::any_of(xs, xs + 4, [&](LONG a) { return a >= r.left; }) &&
-           std::any_of(xs, xs + 4, [&](LONG a) { return a <= r.right; }) &&
-           std::any_of(ys, ys + 4, [&](LONG a) { return a >= r.top; }) &&
-           std::any_of(ys, ys + 4, [&](LONG a) { return a <= r.bottom; });
+    return std::any_of(xs.begin(), xs.end(), [&](LONG a) { return a >= r.left; }) &&
+           std::any_of(xs.begin(), xs.end(), [&](LONG a) { return a <= r.right; }) &&
+           std::any_of(ys.begin(), ys.end(), [&](LONG a) { return a >= r.top; }) &&
+           std::any_of(ys.begin(), ys.end(), [&](LONG a) { return a <= r.bottom; });
   };
   const auto holds = [&](const RECT& r) {
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < xs.size(); ++i) {
       if (xs[i] < r.left || xs[i] > r.right || ys[i] < r.top || ys[i] > r.bottom) return false;
     }
     return true;

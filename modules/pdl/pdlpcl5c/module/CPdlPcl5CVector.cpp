@@ -133,6 +133,9 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
     // a hatch of another colour on a black-and-white road goes as its dithered pattern below.
     m_nFillKind = 3;
     m_nFillValue = static_cast<DWORD>(lb->lbHatch);
+    // The printer's hatch cells, 16 dots at 300 dpi, start at the brush's origin as GDI's do.
+    const LONG cell = 16 * std::max<LONG>(PrintQuality(), 1) / 300;
+    PhasePattern(cell, cell);
     if (!m_bPcl5e && ColorMode() != 1) {
       SetForegroundFromColor(lb->lbColor);
       m_bPatternCurrent = 1;
@@ -289,7 +292,10 @@ void CPdlPcl5C::SetScreenFromBrush() {
       AnchorHpglPattern();
       m_pPrinter->SetScreenedVectors(22, static_cast<WORD>(m_nFillValue));
       break;
-    case 3: m_pPrinter->SetScreenedVectors(21, HatchPatternNumber(m_nFillValue)); break;
+    case 3:
+      AnchorHpglPattern();
+      m_pPrinter->SetScreenedVectors(21, HatchPatternNumber(m_nFillValue));
+      break;
     default: m_pPrinter->SetScreenedVectors(0, 0); break;
   }
 }
@@ -309,6 +315,7 @@ void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode, UINT backMix) {
       // A hatch's background is painted (white, as GDI paints it) unless the background mix
       // leaves the page (a transparent background mode); bit 11 of the fill mode asks for it too.
       m_pPrinter->SetTransparencyMode((fillMode & 0x800) != 0 || (backMix & 0xFF) != kMixNop ? 0 : 1);
+      AnchorHpglPattern();
       m_pPrinter->SetFillType(21, HatchPatternNumber(m_nFillValue), 0);
       break;
     // The monochrome printers are given the solid fill by its own number.
@@ -540,7 +547,7 @@ void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE
     m_pPrinter->LeaveHpgl2();
     hpgl2 = true;
   }
-  if (fillType == 4) AnchorPclPattern();
+  if (fillType == 3 || fillType == 4) AnchorPclPattern();
   m_pPrinter->SetCursorPosition(left, top);
   m_pPrinter->SetRectangleWidth(std::max<LONG>(right - left + 1, 0));
   m_pPrinter->SetRectangleHeight(std::max<LONG>(bottom - top + 1, 0));

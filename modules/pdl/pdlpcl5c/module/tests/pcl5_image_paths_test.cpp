@@ -1135,6 +1135,68 @@ void CheckPatternPhase(F& fixture) {
 
 TEST_F(Pcl5cPatternBrush, PatternCellsStartAtTheBrushOrigin) { CheckPatternPhase(*this); }
 
+// The printer's own hatch (a hatch on white) tiles from PCL's pattern reference point in a
+// rectangle and from HP-GL/2's anchor corner in a path, as a picture brush does: its cells, 32
+// dots at 600 dpi, start at the brush's origin. They started at the page's corner whatever the
+// origin: a poster's tiles and the pages of a shared sheet printed their hatch lines off the
+// places GDI gives them.
+template <class F>
+void CheckHatchPhase(F& fixture) {
+  const struct {
+    LONG originX, originY;
+    const char* reference;  // the pattern reference point written before the rectangle, or ""
+    const char* anchor;     // the anchor corner written before the path's fill, or ""
+  } cases[] = {{0, 0, "", ""},
+               {8, 0, "8,0", "HPGL AC 8,0"},
+               {40, 5, "8,5", "HPGL AC 8,5"},
+               {-600, 0, "8,0", "HPGL AC 8,0"},
+               {-8, -1, "24,31", "HPGL AC 24,31"},
+               {64, -32, "", ""}};
+  const auto hatch = [](qv::testing::FakeObjBrush& brush, LONG x, LONG y) {
+    brush.GetLogBrush()->lbStyle = BS_HATCHED;
+    brush.GetLogBrush()->lbHatch = HS_CROSS;
+    brush.GetLogBrush()->lbColor = 0;
+    brush.SetBackColor(0xFFFFFF);
+    brush.SetOrigin(x, y);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("origin " + std::to_string(c.originX) + "," + std::to_string(c.originY));
+    fixture.Fresh();
+    std::vector<BYTE> noPicture;
+    DibBrushFill fill(noPicture, RECT{0, 0, 100, 40});
+    hatch(fill.brush, c.originX, c.originY);
+    // The reference points set (at the cursor's place) and the rectangles filled.
+    std::string pcl, reference;
+    for (const auto& t : fixture.OnPage([&] { fixture.s->pdl.EmitPatBlt(1, &fill.blt); })) {
+      if (t.Is("*p", 'X')) reference = t.value + ",";
+      if (t.Is("*p", 'Y')) reference += t.value;
+      if (t.Is("*p", 'R')) pcl += "R " + reference + "\n";
+      if (t.Is("*c", 'P')) pcl += pcl::DumpPcl5Token(t) + "\n";
+    }
+    EXPECT_EQ(pcl, (*c.reference != 0 ? "R " + std::string(c.reference) + "\n" : std::string()) + "*c 3 P\n");
+
+    fixture.Fresh();
+    qv::testing::FakeObjBrush brush;
+    hatch(brush, c.originX, c.originY);
+    BoxPath path(0, 0, 100, 40);
+    DRAW_FILLPATH fp{};
+    fp.pBrush = &brush, fp.pPath = &path, fp.uForeMix = 13, fp.uBackMix = 13;
+    std::string dump;
+    for (const auto& t : fixture.OnPage([&] { fixture.s->pdl.EmitFillPath(1, &fp); })) dump += pcl::DumpPcl5Token(t) + "\n";
+    const size_t ft = dump.find("HPGL FT 21");
+    ASSERT_NE(ft, std::string::npos) << dump;
+    const size_t ac = dump.rfind("HPGL AC", ft);
+    if (*c.anchor == 0) {
+      EXPECT_EQ(ac, std::string::npos) << dump;
+    } else {
+      ASSERT_NE(ac, std::string::npos) << dump;
+      EXPECT_EQ(dump.substr(ac, dump.find('\n', ac) - ac), c.anchor);
+    }
+  }
+}
+
+TEST_F(Pcl5cPatternBrush, HatchCellsStartAtTheBrushOrigin) { CheckHatchPhase(*this); }
+
 class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
  public:
   using MonoFixture::Drawn;
@@ -1145,6 +1207,8 @@ class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
 };
 
 TEST_F(Pcl5ePatternBrush, PatternCellsStartAtTheBrushOrigin) { CheckPatternPhase(*this); }
+
+TEST_F(Pcl5ePatternBrush, HatchCellsStartAtTheBrushOrigin) { CheckHatchPhase(*this); }
 
 TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
   // 8 x 8 of 4-pixel black and white squares, dithered to the same two.

@@ -382,6 +382,65 @@ TEST_F(Pcl5cText, ARunOfATallFaceInsideItsClipIsDrawn) {
   }
 }
 
+// A run is where its characters stand, each at its own position and turned with the font: one
+// whose advances go back (negative ones, as an application may give) has characters off the line
+// its first one starts, and a turned run's descent lies up or beside on the page, not below its
+// baseline. Such a run was measured as one cell from its first position along the sum of its
+// widths, its descent taken down the page, so characters on the page were dropped with the rest
+// (seed 898's "u" of a 93-point run at 210 degrees, whose first letters lie below the printable
+// area and whose descent points up the page: 35 % of its square in PCL5c).
+TEST_F(Pcl5cText, ARunIsMeasuredWhereItsCharactersStand) {
+  const struct {
+    LONG escapement;
+    LONG descent;  // 0: no metrics
+    std::vector<POINT> at;
+    RECT clip;
+    int kind;
+    const char* why;
+  } cases[] = {
+      {0, 0, {{100, 1000}, {111, 1000}, {122, 1000}}, RECT{0, 0, 2000, 2000}, DMTT_BITMAP, "in order, inside: text"},
+      {0, 0, {{100, 1000}, {111, 1000}, {122, 1000}}, RECT{0, 0, 90, 2000}, PCL5_TEXT_NONE,
+       "in order, right of the clip"},
+      {0, 0, {{100, 1000}, {40, 1000}, {122, 1000}}, RECT{0, 0, 90, 2000}, PCL5_TEXT_IMAGE,
+       "the second one went back into the clip: cut"},
+      {0, 0, {{100, 1000}, {40, 1000}, {122, 1000}}, RECT{30, 0, 2000, 2000}, DMTT_BITMAP,
+       "went back, all inside: text"},
+      {0, 0, {{100, 1000}, {40, 1000}, {122, 1000}}, RECT{60, 0, 2000, 2000}, PCL5_TEXT_IMAGE,
+       "went back out of the clip: cut"},
+      {2100, 0, {{1000, 1000}, {990, 1006}, {1300, 700}}, RECT{1200, 0, 2000, 900}, PCL5_TEXT_IMAGE,
+       "turned, the third one up and right of the first, inside the clip: cut"},
+      {2100, 0, {{1000, 1000}, {990, 1006}, {980, 1012}}, RECT{1200, 0, 2000, 900}, PCL5_TEXT_NONE,
+       "turned, all down and left of the clip"},
+      {0, 20, {{100, 1000}, {111, 1000}, {122, 1000}}, RECT{0, 1010, 2000, 2000}, PCL5_TEXT_IMAGE,
+       "upright: the descent reaches down into the clip"},
+      {1800, 20, {{1000, 1000}, {989, 1000}, {978, 1000}}, RECT{0, 0, 2000, 990}, PCL5_TEXT_IMAGE,
+       "upside down: the descent reaches up into the clip"},
+      {1800, 20, {{1000, 1000}, {989, 1000}, {978, 1000}}, RECT{0, 1090, 2000, 2000}, PCL5_TEXT_NONE,
+       "upside down: the ascent ends above the clip"},
+      {900, 20, {{1000, 1000}, {1000, 989}, {1000, 978}}, RECT{1010, 0, 2000, 2000}, PCL5_TEXT_IMAGE,
+       "up the page: the descent reaches right into the clip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Dm().dmTTOption = DMTT_BITMAP;
+    BoxFont font;
+    font.GetFontRecord()->ePointSize = 12;  // a 100-pixel em at 600 dpi
+    font.GetFontRecord()->lEscapement = c.escapement;
+    font.manager.hasMetrics = c.descent != 0;
+    font.manager.metrics.tmAscent = 100 - c.descent;
+    font.manager.metrics.tmDescent = c.descent;
+    font.manager.metrics.tmHeight = 100;
+    DRAW_TEXTOUT run = Run(font, u"abc", 1000);
+    at_ = c.at;
+    run.pPositions = at_.data();
+    qv::testing::FakeObjRegion clip;
+    clip.SetRects(&c.clip, 0, nullptr);
+    run.pClip = &clip;
+    Pdl().SetPrintJob(&job);
+    EXPECT_EQ(Pdl().ClassifyTextOutput(&run), c.kind);
+  }
+}
+
 TEST_F(Pcl5cText, BitmapSoftFontDownloadedOnceAndPrintedPerCharacter) {
   BoxFont font;
   DRAW_TEXTOUT first = Run(font, u"abca");
