@@ -397,6 +397,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The TrueType header being written, summed for its checksum.
   Pcl5HeaderSum m_headerSum;
   BYTE m_nLineType = 0;
+  // A user style no line type can carry (below, SetLineStyle): its dash and gap lengths in
+  // dots, dash first, for the module to cut the figures itself; empty otherwise.
+  std::vector<double> m_ownDashes;
   BYTE m_bPatternCurrent = 0;
   BYTE m_bSheetOpen = 0;
   DWORD m_dwState = 2u << PCL5_STATE_COLOR_MODE_SHIFT;
@@ -453,7 +456,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The fill type of the current fill; a hatch's background opaque unless the background mix
   // keeps the page.
   void SetFillTypeFromBrush(DWORD fillMode, UINT backMix);
-  // The pen's line type for stroking pPath; true when it is a dashed one.
+  // The pen's line type for stroking pPath; true when it is a dashed one. A pattern no line
+  // type holds is kept in m_ownDashes instead, under the solid line type.
   bool SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath);
   // Whether the caps of a wide geometric pen close its dashes' gaps.
   static bool DashesClose(CApiObjPen* pPen);
@@ -482,6 +486,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
   // With `dashed`, curves go as polylines that carry the line type on.
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed);
+  // Strokes the lines and curves of the path from pRecord on as the dashes of m_ownDashes,
+  // each its own PD trail, the pattern starting afresh at each figure.
+  void StrokeOwnDashes(const PATH_RECORD* pRecord);
   std::u16string DeviceFontFileName() const;
   const std::vector<FONT_SUB_ENTRY>& SubstitutionTable();
   bool IsCommandLanguageRun(const FONT_RECORD* f) const;

@@ -379,6 +379,7 @@ bool CPdlPcl5C::LengthensDashes(CApiObjPen* pPen) {
 
 bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
   const DWORD style = pPen->GetStyle();
+  m_ownDashes.clear();
   // HP-GL/2 caps each dash of a line type with the line ends, as GDI does, and carries the
   // pattern on across the corners of a polyline, so figures sent as polylines keep their
   // dashes: drawn solid, a dotted pen's round caps lost the notches between the dots, and the
@@ -422,10 +423,22 @@ bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
       }
       // GDI repeats an odd count of lengths with dashes and gaps changed over, HP-GL/2 with
       // every odd one a dash again (the last dash and the first ran into one): two rounds make
-      // the pattern, where they fit the 20 lengths a line type holds.
-      if (lengths.size() % 2 == 1 && 2 * lengths.size() <= 20) {
+      // the pattern, where they fit the 20 lengths a line type holds. Two rounds of 11 to 15
+      // do not: lines and curves are cut into those dashes here and stroked solid. Ellipses
+      // and arcs are shapes of the printer's and keep the line type of one round.
+      if (lengths.size() % 2 == 1) {
         const size_t n = lengths.size();
         for (size_t i = 0; i < n; ++i) lengths.push_back(lengths[i]);
+        if (lengths.size() > 20) {
+          double total = 0;
+          for (double v : lengths) total += v;
+          if (!HasArcs(pPath) && total > 0) {
+            m_ownDashes = std::move(lengths);
+            m_pPrinter->SetLineType(9, 0, 0);
+            return false;
+          }
+          lengths.resize(n);
+        }
       }
       break;
     }
@@ -827,6 +840,10 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed
     if (r->flags & PR_CHORD) m_pPrinter->EdgePolygon();
     return;
   }
+  if (!m_ownDashes.empty()) {
+    StrokeOwnDashes(r);
+    return;
+  }
   bool first = true;
   POINT start{0, 0}, at{0, 0};
   // A dashed figure with curves goes as PD places alone, its curves flattened (PenThroughRecord).
@@ -847,6 +864,92 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed
       break;
     }
   }
+}
+
+void CPdlPcl5C::StrokeOwnDashes(const PATH_RECORD* r) {
+  const std::vector<double>& dashes = m_ownDashes;
+  std::vector<LONG> figure;  // the figure's places, x and y, its curves flattened
+  std::vector<LONG> dash;    // the places of the dash being cut
+  // Sends the dash cut so far: a pen-up move to its start, then its places as PD (one place
+  // when it is a dot: the pen's caps draw it).
+  auto send = [&] {
+    if (dash.size() >= 2) {
+      m_pPrinter->PenUp(1, dash.data());
+      const size_t places = dash.size() > 2 ? dash.size() / 2 - 1 : 1;
+      const LONG* from = dash.size() > 2 ? dash.data() + 2 : dash.data();
+      for (size_t i = 0; i < places; i += 0x7FFF) {
+        m_pPrinter->PenDownAbsolute(static_cast<WORD>(std::min<size_t>(places - i, 0x7FFF)), from + 2 * i);
+      }
+    }
+    dash.clear();
+  };
+  auto add = [&](double x, double y) {
+    const LONG px = RoundHalfAway(x), py = RoundHalfAway(y);
+    if (dash.size() >= 2 && dash[dash.size() - 2] == px && dash.back() == py) return;
+    dash.push_back(px);
+    dash.push_back(py);
+  };
+  // GDI's pattern starts afresh with each figure, on its first dash.
+  auto cut = [&] {
+    size_t k = 0;
+    double left = dashes[0];
+    bool on = true;
+    if (figure.size() >= 2) add(figure[0], figure[1]);
+    for (size_t i = 2; i + 1 < figure.size(); i += 2) {
+      const double ax = figure[i - 2], ay = figure[i - 1], bx = figure[i], by = figure[i + 1];
+      const double len = std::hypot(bx - ax, by - ay);
+      double pos = 0;
+      while (len - pos > left) {
+        pos += left;
+        // A dash ends here, or the next one starts.
+        add(ax + (bx - ax) * pos / len, ay + (by - ay) * pos / len);
+        if (on) send();
+        on = !on;
+        k = (k + 1) % dashes.size();
+        left = dashes[k];
+      }
+      left -= len - pos;
+      if (on) add(bx, by);
+    }
+    if (on) send();
+    dash.clear();
+    figure.clear();
+  };
+  POINT start{0, 0}, at{0, 0};
+  for (int guard = 0; r != nullptr && guard < kMaxRecords; ++guard, r = NextRecord(r)) {
+    const POINT* pts = Points(r);
+    DWORD n = r->cPoints;
+    if ((r->flags & PR_FIGURE_START) && n > 0) {
+      cut();
+      start = at = pts[0];
+      figure = {pts[0].x, pts[0].y};
+      ++pts;
+      --n;
+    }
+    if (r->flags & PR_BEZIER) {
+      // Curves come three points each; a record that breaks the rule draws nothing.
+      if (n % 3 == 0) {
+        for (DWORD i = 0; i < n; i += 3) {
+          FlattenCubic(at, pts + i, figure);
+          at = pts[i + 2];
+        }
+      }
+    } else {
+      for (DWORD i = 0; i < n; ++i) {
+        figure.push_back(pts[i].x);
+        figure.push_back(pts[i].y);
+      }
+      if (n > 0) at = pts[n - 1];
+    }
+    if ((r->flags & PR_CLOSE) && !figure.empty()) {
+      figure.push_back(start.x);
+      figure.push_back(start.y);
+      at = start;
+    }
+    if (r->flags & PR_LAST) break;
+  }
+  cut();
+  m_pPrinter->PenUp(0, nullptr);
 }
 
 int CPdlPcl5C::ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap*) {

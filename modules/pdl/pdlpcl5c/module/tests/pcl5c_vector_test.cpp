@@ -549,6 +549,70 @@ TEST_F(Pcl5cVector, DashedPensCarryTheirPatternAlongCurves) {
   }
 }
 
+// GDI repeats an odd count of user lengths with dashes and gaps changed over, a pattern of two
+// rounds; two rounds of 11 to 15 lengths are more than the 20 a line type holds, and one round
+// under HP-GL/2 runs its last dash into the next round's first, which GDI leaves a gap. Such a
+// figure is cut into its dashes by the module, each a trail of its own under the solid line
+// type, its corners kept inside a dash, the pattern starting afresh with each figure.
+TEST_F(Pcl5cVector, OddUserStylesTooLongForALineTypeAreCutIntoDashes) {
+  constexpr DWORD kGeometric = 0x10000, kFlat = 0x200;
+  // One round of 11: a dash of 30, then gaps and dashes of 10; the second round starts on a gap.
+  const std::vector<DWORD> eleven = {30, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+  const std::vector<std::vector<POINT>> twoRounds = {
+      {{0, 0}, {30, 0}},    {{40, 0}, {50, 0}},   {{60, 0}, {70, 0}},   {{80, 0}, {90, 0}},
+      {{100, 0}, {110, 0}}, {{120, 0}, {130, 0}}, {{160, 0}, {170, 0}}, {{180, 0}, {190, 0}},
+      {{200, 0}, {210, 0}}, {{220, 0}, {230, 0}}, {{240, 0}, {250, 0}}};
+  TestPath line;
+  line.Record(0x110, {{0, 0}, {260, 0}});
+  // Two figures, the first turning a corner inside its first dash and closed: its closing side
+  // is dashed on; the second starts the pattern again.
+  TestPath corner;
+  corner.Record(0x10, {{0, 0}, {20, 0}, {20, 100}})
+      .Record(0x80, {{0, 100}})
+      .Record(0x110, {{500, 0}, {600, 0}});
+  const std::vector<std::vector<POINT>> cornerDashes = {
+      {{0, 0}, {20, 0}, {20, 10}}, {{20, 20}, {20, 30}},  {{20, 40}, {20, 50}}, {{20, 60}, {20, 70}},
+      {{20, 80}, {20, 90}},        {{20, 100}, {10, 100}}, {{0, 80}, {0, 70}},  {{0, 60}, {0, 50}},
+      {{0, 40}, {0, 30}},          {{0, 20}, {0, 10}},     {{500, 0}, {530, 0}}, {{540, 0}, {550, 0}},
+      {{560, 0}, {570, 0}},        {{580, 0}, {590, 0}}};
+  const struct {
+    DWORD style, width;
+    std::vector<DWORD> dashes;
+    CApiObjPath* path;
+    std::vector<std::vector<POINT>> trails;
+    const char* why;
+  } cases[] = {
+      {kGeometric | kFlat | 7, 4, eleven, &line, twoRounds, "eleven lengths along a line"},
+      {kGeometric | kFlat | 7, 4, eleven, &corner, cornerDashes, "a closed figure with a corner, then another"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    UserPen pen(c.style, c.width, c.dashes);
+    const std::string dump = Stroke(&pen, c.path);
+    // No user line type is made or selected: the trails are solid.
+    EXPECT_EQ(Count(dump, "HPGL UL"), 0) << dump;
+    EXPECT_EQ(Count(dump, "HPGL LT "), 0) << dump;
+    const PenTrails sent = ReadPenTrails(dump);
+    ASSERT_EQ(sent.trails.size(), c.trails.size()) << dump;
+    for (size_t i = 0; i < c.trails.size(); ++i) {
+      ASSERT_EQ(sent.trails[i].size(), c.trails[i].size()) << "dash " << i << "\n" << dump;
+      for (size_t k = 0; k < c.trails[i].size(); ++k) {
+        EXPECT_EQ(sent.trails[i][k].x, c.trails[i][k].x) << "dash " << i << " place " << k;
+        EXPECT_EQ(sent.trails[i][k].y, c.trails[i][k].y) << "dash " << i << " place " << k;
+      }
+    }
+  }
+  // Nine lengths fit a line type in two rounds, and thirteen through an ellipse keep one round's
+  // line type: the printer draws the ellipse as a shape of its own.
+  UserPen nine(kGeometric | kFlat | 7, 4, {30, 10, 10, 10, 10, 10, 10, 10, 10});
+  EXPECT_EQ(Count(Stroke(&nine, &line), "HPGL UL"), 1);
+  TestPath ellipse;
+  ellipse.Record(0x118, {{0, 0}, {400, 200}});
+  UserPen thirteen(kGeometric | kFlat | 7, 4, {30, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
+  const std::string round = Stroke(&thirteen, &ellipse);
+  EXPECT_TRUE(Has(round, "HPGL UL " + std::to_string(pdl.LineTypeNumber()) + ",30,10,10,10,10,10,10,10,10,10,10,10,10")) << round;
+}
+
 // A thin geometric pen's short dashes are lengthened for the printer, which would open gaps that
 // GDI's caps close: such a pen still strokes solid, on a straight figure too.
 TEST_F(Pcl5cVector, ThinPensWhoseShortDashesAreLengthenedStrokeSolid) {
