@@ -331,7 +331,9 @@ void CPdfBlitCanvas::AddPath(std::vector<POINT> points, std::vector<BYTE> kinds,
 
 void CPdfBlitCanvas::AddImage(CPdfPackedDib image, const RECT& dst, const RECT& src, std::vector<RECT> clip) {
   if (image.Empty()) return;
-  Add(Entry{Kind::kImage, Normalised(dst), {}, {}, {}, false, {}, std::move(image), src, std::move(clip), {}, {}});
+  Entry e{Kind::kImage, Normalised(dst), {}, {}, {}, false, {}, std::move(image), src, std::move(clip), {}, {}};
+  e.dst = dst;
+  Add(std::move(e));
 }
 
 void CPdfBlitCanvas::AddStroke(std::vector<POINT> points, std::vector<BYTE> kinds, PDF_CANVAS_PEN pen,
@@ -416,9 +418,10 @@ bool CPdfBlitCanvas::DrawEntries(HDC dc, const RECT& area) const {
     SelectClipRgn(dc, region);
     if (region != nullptr) DeleteObject(region);
     if (e.kind == Kind::kImage) {
-      if (StretchDIBits(dc, e.bounds.left, e.bounds.top, e.bounds.right - e.bounds.left, e.bounds.bottom - e.bounds.top,
-                        e.src.left, e.src.top, e.src.right - e.src.left, e.src.bottom - e.src.top, e.image.Bits(),
-                        e.image.Info(), DIB_RGB_COLORS, SRCCOPY) == 0) {
+      // Signed extents: a mirrored picture comes back mirrored.
+      if (StretchDIBits(dc, e.dst.left, e.dst.top, e.dst.right - e.dst.left, e.dst.bottom - e.dst.top, e.src.left,
+                        e.src.top, e.src.right - e.src.left, e.src.bottom - e.src.top, e.image.Bits(), e.image.Info(),
+                        DIB_RGB_COLORS, SRCCOPY) == 0) {
         ok = false;
       }
       continue;

@@ -173,7 +173,8 @@ class CPdfBlitCanvas {
   // kClose on a point closes its figure after it); winding or alternate.
   void AddPath(std::vector<POINT> points, std::vector<BYTE> kinds, bool winding, PDF_CANVAS_PAINT paint,
                std::vector<RECT> clip);
-  // An image stretched from the source rectangle to the destination rectangle.
+  // An image stretched from the source rectangle to the destination rectangle; a destination
+  // whose right lies left of its left, or whose bottom above its top, mirrors it that way.
   void AddImage(CPdfPackedDib image, const RECT& dst, const RECT& src, std::vector<RECT> clip);
   // The figures of a path (as AddPath takes them) stroked with a pen.
   void AddStroke(std::vector<POINT> points, std::vector<BYTE> kinds, PDF_CANVAS_PEN pen, std::vector<RECT> clip);
@@ -199,6 +200,7 @@ class CPdfBlitCanvas {
     std::vector<RECT> clip;
     PDF_CANVAS_PEN pen;
     PDF_CANVAS_TEXT text;
+    RECT dst{};  // an image's destination as given (bounds is it put in order)
   };
   static bool IsLine(const Entry& e) { return e.kind == Kind::kStroke || e.kind == Kind::kText; }
   // Walks a path's figures into dc's path.

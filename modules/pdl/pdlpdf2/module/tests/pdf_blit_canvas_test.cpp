@@ -123,6 +123,49 @@ TEST(PdfBlitCanvas, EntriesDrawAgainInPlace) {
   }
 }
 
+// A picture drawn mirrored (its destination's right left of its left, its bottom above its top,
+// as negative StretchBlt extents give it) comes back mirrored: a blit over it read it the right
+// way round, and a fill inverting the page printed the inverse of the other side.
+TEST(PdfBlitCanvas, MirroredPicturesDrawAgainMirrored) {
+  // 2 x 2, top-down: top row red, green; bottom row blue, white.
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 2;
+  h.biHeight = -2;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  const BYTE rows[2][8] = {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}};
+  const struct {
+    RECT dst;
+    DWORD topLeft, topRight, bottomLeft;
+    const char* why;
+  } cases[] = {
+      {{10, 10, 30, 30}, 0xFF0000, 0x00FF00, 0x0000FF, "as it is"},
+      {{30, 10, 10, 30}, 0x00FF00, 0xFF0000, 0xFFFFFF, "mirrored across"},
+      {{10, 30, 30, 10}, 0x0000FF, 0xFFFFFF, 0xFF0000, "mirrored down"},
+      {{30, 30, 10, 10}, 0xFFFFFF, 0x0000FF, 0x00FF00, "turned half round: mirrored both ways"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const bool clipped : {false, true}) {
+      CPdfPackedDib picture = CPdfPackedDib::Copy(h, nullptr, rows);
+      ASSERT_FALSE(picture.Empty());
+      CPdfBlitCanvas canvas;
+      canvas.AddImage(std::move(picture), c.dst, RECT{0, 0, 2, 2},
+                      clipped ? std::vector<RECT>{RECT{0, 0, 25, 40}} : std::vector<RECT>{});
+      const RECT area{0, 0, 40, 40};
+      CPdfCanvasDc dc(area);
+      ASSERT_TRUE(dc.Ready());
+      ASSERT_TRUE(canvas.DrawInto(dc.Dc(), area));
+      const CPdfPackedDib pixels = dc.Pixels();
+      EXPECT_EQ(PixelAt(pixels, area, 12, 12), c.topLeft);
+      EXPECT_EQ(PixelAt(pixels, area, 12, 27), c.bottomLeft);
+      EXPECT_EQ(PixelAt(pixels, area, 27, 12), clipped ? 0xFFFFFFu : c.topRight) << (clipped ? "clipped away" : "");
+      EXPECT_EQ(PixelAt(pixels, area, 5, 5), 0xFFFFFFu) << "the paper around it";
+    }
+  }
+}
+
 // An image that paints all of its bounds hides the entries wholly under it: composed blits, each
 // an image of its area, are then not all drawn again for every blit after them (64 of them over
 // the page took seconds). What the canvas draws stays the same.

@@ -1494,3 +1494,67 @@ TEST(PdfDraw, TransparentStencilMixesOtherColoursBitByBit) {
     }
   }
 }
+
+// A picture stretched mirrored (negative extents) and a blit over it whose raster operation
+// reads the page: here a black brush and the page's inverse (0xA50065, ~(P ^ D)), which inverts
+// what lies beneath. The blit's picture of the area read the page's picture the right way
+// round, and printed over the mirrored one the inverse of the other side.
+TEST(PdfDraw, RasterOperationsReadAMirroredPictureMirrored) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  // 2 x 2, 24 bits, bottom-up: top row red, green; bottom row blue, white.
+  FakeObjBitmap picture;
+  picture.SetFormat(2, 2, 24, 1);
+  const std::size_t stride = picture.bits().size() / 2;
+  const BYTE top[6] = {0, 0, 255, 0, 255, 0}, bottom[6] = {255, 0, 0, 255, 255, 255};
+  std::memcpy(picture.bits().data(), bottom, sizeof bottom);
+  std::memcpy(picture.bits().data() + stride, top, sizeof top);
+  struct Rgb {
+    int r, g, b;
+  };
+  // The inverses of red, green, blue and white.
+  const Rgb cyan{0, 255, 255}, magenta{255, 0, 255}, yellow{255, 255, 0}, black{0, 0, 0};
+  const struct {
+    LONG x, y, cx, cy;  // the picture's destination, 800 x 800 pixels from 600, 600 on
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+    const char* what;
+  } cases[] = {
+      {600, 600, 800, 800, cyan, magenta, yellow, black, "as it is"},
+      {1400, 600, -800, 800, magenta, cyan, black, yellow, "mirrored across"},
+      {600, 1400, 800, -800, yellow, black, cyan, magenta, "mirrored down"},
+      {1400, 1400, -800, -800, black, yellow, magenta, cyan, "both"},
+  };
+  FakeObjBrush brush;
+  brush.GetLogBrush()->lbColor = RGB(0, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    j.Draw([&] {
+      DRAW_STRETCHBLT s{};
+      s.pSource = &picture;
+      s.xDst = c.x, s.yDst = c.y, s.cxDst = c.cx, s.cyDst = c.cy;
+      s.cxSrc = 2, s.cySrc = 2, s.iMode = 3, s.dwRop = PDF_SRCCOPY;
+      j.pdl.EmitStretchBlt(1, &s);
+      DRAW_BITBLT b{};
+      b.pBrush = &brush;
+      b.xDst = 500, b.yDst = 500, b.cxDst = 1000, b.cyDst = 1000, b.dwRop = 0xA50065;
+      j.pdl.EmitBitBlt(1, &b);
+    });
+    const RECT area{500, 500, 1500, 1500};
+    const Rendered page = RenderArea(j.Finish(), "rop-over-mirrored", area);
+    ASSERT_EQ(page.width, 1000);
+    const struct {
+      const char* where;
+      LONG x, y;
+      Rgb want;
+    } places[] = {
+        {"top left", 800, 800, c.topLeft},      {"top right", 1200, 800, c.topRight},
+        {"bottom left", 800, 1200, c.bottomLeft}, {"bottom right", 1200, 1200, c.bottomRight},
+        {"the paper around it", 550, 550, black},
+    };
+    for (const auto& at : places) {
+      const unsigned char* p = page.At(at.x - area.left, at.y - area.top);
+      EXPECT_TRUE(std::abs(p[0] - at.want.r) <= 2 && std::abs(p[1] - at.want.g) <= 2 && std::abs(p[2] - at.want.b) <= 2)
+          << at.where << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+  }
+}
