@@ -459,6 +459,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The pen's line type for stroking pPath; true when it is a dashed one. A pattern no line
   // type holds is kept in m_ownDashes instead, under the solid line type.
   bool SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath);
+  // Keeps `lengths` (dots, dash first) in m_ownDashes under the solid line type, for a path of
+  // lines and curves whose pattern has some length; false, and nothing kept, otherwise.
+  bool CutsOwnDashes(std::vector<double>& lengths, CApiObjPath* pPath);
   // Whether the caps of a wide geometric pen close its dashes' gaps.
   static bool DashesClose(CApiObjPen* pPen);
   // Whether the path has a record of one of these kinds (PR_ flags).

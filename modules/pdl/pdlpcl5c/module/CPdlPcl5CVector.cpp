@@ -377,6 +377,15 @@ bool CPdlPcl5C::LengthensDashes(CApiObjPen* pPen) {
   return false;
 }
 
+bool CPdlPcl5C::CutsOwnDashes(std::vector<double>& lengths, CApiObjPath* pPath) {
+  double total = 0;
+  for (double v : lengths) total += v;
+  if (total <= 0 || HasArcs(pPath)) return false;
+  m_ownDashes = std::move(lengths);
+  m_pPrinter->SetLineType(9, 0, 0);
+  return true;
+}
+
 bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
   const DWORD style = pPen->GetStyle();
   m_ownDashes.clear();
@@ -430,13 +439,7 @@ bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
         const size_t n = lengths.size();
         for (size_t i = 0; i < n; ++i) lengths.push_back(lengths[i]);
         if (lengths.size() > 20) {
-          double total = 0;
-          for (double v : lengths) total += v;
-          if (!HasArcs(pPath) && total > 0) {
-            m_ownDashes = std::move(lengths);
-            m_pPrinter->SetLineType(9, 0, 0);
-            return false;
-          }
+          if (CutsOwnDashes(lengths, pPath)) return false;
           lengths.resize(n);
         }
       }
@@ -446,6 +449,14 @@ bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
   }
   if (lengths.empty()) {
     m_pPrinter->SetLineType(9, 0, 0);
+    return false;
+  }
+  // A closed figure ends where it began, and the printer joins its last dash to its first there
+  // as a corner of the line; GDI's pattern has no corner there: the last dash and the first each
+  // end with the pen's caps. Where a wide geometric pen's ends show, closed figures of lines and
+  // curves are cut into their dashes here too.
+  if ((style & 0x10000) != 0 && pPen->GetWidth() > 1 && HasRecordOf(pPath, PR_CLOSE) &&
+      CutsOwnDashes(lengths, pPath)) {
     return false;
   }
   m_nLineType = static_cast<BYTE>((m_nLineType + 1) % 8);
@@ -869,25 +880,30 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed
 void CPdlPcl5C::StrokeOwnDashes(const PATH_RECORD* r) {
   const std::vector<double>& dashes = m_ownDashes;
   std::vector<LONG> figure;  // the figure's places, x and y, its curves flattened
-  std::vector<LONG> dash;    // the places of the dash being cut
+  // The places of the dash being cut, off the dot grid where a dash ends inside a chord: a
+  // piece of a dot or two rounded to dots would turn the pen's cap at its end.
+  std::vector<double> dash;
+  bool sent = false;
+  POINT last{0, 0};
   // Sends the dash cut so far: a pen-up move to its start, then its places as PD (one place
   // when it is a dot: the pen's caps draw it).
   auto send = [&] {
     if (dash.size() >= 2) {
-      m_pPrinter->PenUp(1, dash.data());
+      m_pPrinter->PenUpAbsolute(dash[0], dash[1]);
       const size_t places = dash.size() > 2 ? dash.size() / 2 - 1 : 1;
-      const LONG* from = dash.size() > 2 ? dash.data() + 2 : dash.data();
+      const double* from = dash.size() > 2 ? dash.data() + 2 : dash.data();
       for (size_t i = 0; i < places; i += 0x7FFF) {
         m_pPrinter->PenDownAbsolute(static_cast<WORD>(std::min<size_t>(places - i, 0x7FFF)), from + 2 * i);
       }
+      last = POINT{RoundHalfAway(dash[dash.size() - 2]), RoundHalfAway(dash.back())};
+      sent = true;
     }
     dash.clear();
   };
   auto add = [&](double x, double y) {
-    const LONG px = RoundHalfAway(x), py = RoundHalfAway(y);
-    if (dash.size() >= 2 && dash[dash.size() - 2] == px && dash.back() == py) return;
-    dash.push_back(px);
-    dash.push_back(py);
+    if (dash.size() >= 2 && std::fabs(dash[dash.size() - 2] - x) < 0.005 && std::fabs(dash.back() - y) < 0.005) return;
+    dash.push_back(x);
+    dash.push_back(y);
   };
   // GDI's pattern starts afresh with each figure, on its first dash.
   auto cut = [&] {
@@ -949,7 +965,8 @@ void CPdlPcl5C::StrokeOwnDashes(const PATH_RECORD* r) {
     if (r->flags & PR_LAST) break;
   }
   cut();
-  m_pPrinter->PenUp(0, nullptr);
+  // The pen lifted on a dot again, where the moves after it count from.
+  if (sent) m_pPrinter->PenUp(1, Coords(&last));
 }
 
 int CPdlPcl5C::ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap*) {

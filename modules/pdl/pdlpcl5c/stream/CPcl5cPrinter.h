@@ -168,6 +168,8 @@ class CPcl5cPrinter : public CBasePrinter {
   void PutPointList(WORD count, const LONG* pPoints);
   void PutIntList(WORD count, const LONG* pValues);
   void PutRealList(WORD count, const double* pValues);
+  // Places in scaled units with two decimals at most (whole ones as integers).
+  void PutPlaceList(WORD count, const double* pPoints);
   void PutEncodedPolyline(WORD count, const LONG* pPoints, bool penUp);
   void PutEncodedOffsets(WORD count, const LONG* pOffsets, bool penUp);
   void PutEncodedNumber(LONG v);
@@ -179,7 +181,12 @@ class CPcl5cPrinter : public CBasePrinter {
   // Places drawn to with the pen down, as PD in absolute plotting: the reader keeps the line
   // type's phase along a PD of many short chords (a flattened curve), where along PE's it slips.
   int PenDownAbsolute(WORD count, const LONG* pPoints);
+  // The same between places off the dot grid (to a hundredth of a dot): a short piece of a
+  // line keeps its direction, which the pen's caps take.
+  int PenDownAbsolute(WORD count, const double* pPoints);
   int PenUp(WORD count, const LONG* pPoints);
+  // A pen-up move to a place off the dot grid, as PU in absolute plotting.
+  int PenUpAbsolute(double x, double y);
   int PolygonMode(int kind);
   int FillPolygon(BYTE rule);
   int EdgePolygon();

@@ -1,6 +1,8 @@
 // The HP-GL/2 half of CPcl5cPrinter: parameter writers, the PE encoding, plotting with the pen
 // position kept in the cursor slots, and the cached drawing-state instructions.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "CPcl5cPrinter.h"
 
@@ -120,6 +122,24 @@ void CPcl5cPrinter::PutRealList(WORD count, const double* v) {
   for (WORD i = 0; i < count; ++i) {
     Separator(first);
     PutReal(v[i]);
+    FlushIfFull();
+  }
+  EndParameters();
+}
+
+void CPcl5cPrinter::PutPlaceList(WORD count, const double* v) {
+  bool first = true;
+  for (WORD i = 0; i < 2 * count; ++i) {
+    Separator(first);
+    const double r = std::round(v[i] * 100) / 100;
+    if (r == std::trunc(r) && std::fabs(r) < 2147483648.0) {
+      PutSignedNumber(static_cast<LONG>(r));
+    } else {
+      char t[32];
+      int n = std::snprintf(t, sizeof t, "%.2f", r);
+      while (n > 0 && t[n - 1] == '0') --n;
+      if (n > 0) Append(t, static_cast<DWORD>(n));
+    }
     FlushIfFull();
   }
   EndParameters();
@@ -261,6 +281,30 @@ int CPcl5cPrinter::PenDownAbsolute(WORD count, const LONG* p) {
   m_s.cursorY = p[2 * (count - 1) + 1];
   m_s.penState = 1;
   m_s.pdDown = 1;
+  return 1;
+}
+
+int CPcl5cPrinter::PenDownAbsolute(WORD count, const double* p) {
+  if (count == 0 || p == nullptr) return PenDown(0, nullptr);
+  PlotAbsolute(0, nullptr);
+  BeginHpgl2Command(Hpgl2("PD"));
+  PutPlaceList(count, p);
+  m_s.cursorX = static_cast<LONG>(std::lround(p[2 * (count - 1)]));
+  m_s.cursorY = static_cast<LONG>(std::lround(p[2 * (count - 1) + 1]));
+  m_s.penState = 1;
+  m_s.pdDown = 1;
+  return 1;
+}
+
+int CPcl5cPrinter::PenUpAbsolute(double x, double y) {
+  PlotAbsolute(0, nullptr);
+  BeginHpgl2Command(Hpgl2("PU"));
+  const double at[2] = {x, y};
+  PutPlaceList(1, at);
+  m_s.cursorX = static_cast<LONG>(std::lround(x));
+  m_s.cursorY = static_cast<LONG>(std::lround(y));
+  m_s.penState = 0;
+  m_s.pdDown = 0;
   return 1;
 }
 

@@ -440,6 +440,15 @@ PenTrails ReadPenTrails(const std::string& dump) {
   bool lifted = true;
   while (std::getline(lines, line)) {
     if (line.rfind("HPGL BZ", 0) == 0) ++out.others;
+    if (line.rfind("HPGL PU ", 0) == 0) {
+      // A pen-up move to an absolute place.
+      std::istringstream values(line.substr(8));
+      int x = 0, y = 0;
+      char comma = 0;
+      if (values >> x >> comma >> y) at = POINT{x, y};
+      lifted = true;
+      continue;
+    }
     if (line.rfind("HPGL PD ", 0) == 0) {
       // Places in absolute plotting, drawn to with the pen down.
       std::istringstream values(line.substr(8));
@@ -552,9 +561,10 @@ TEST_F(Pcl5cVector, DashedPensCarryTheirPatternAlongCurves) {
 // GDI repeats an odd count of user lengths with dashes and gaps changed over, a pattern of two
 // rounds; two rounds of 11 to 15 lengths are more than the 20 a line type holds, and one round
 // under HP-GL/2 runs its last dash into the next round's first, which GDI leaves a gap. Such a
-// figure is cut into its dashes by the module, each a trail of its own under the solid line
-// type, its corners kept inside a dash, the pattern starting afresh with each figure.
-TEST_F(Pcl5cVector, OddUserStylesTooLongForALineTypeAreCutIntoDashes) {
+// figure, and a closed one of a wide pen, is cut into its dashes by the module, each a trail of
+// its own under the solid line type, its corners kept inside a dash, the pattern starting
+// afresh with each figure.
+TEST_F(Pcl5cVector, DashesALineTypeCannotCarryAreCutByTheModule) {
   constexpr DWORD kGeometric = 0x10000, kFlat = 0x200;
   // One round of 11: a dash of 30, then gaps and dashes of 10; the second round starts on a gap.
   const std::vector<DWORD> eleven = {30, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
@@ -575,6 +585,13 @@ TEST_F(Pcl5cVector, OddUserStylesTooLongForALineTypeAreCutIntoDashes) {
       {{20, 80}, {20, 90}},        {{20, 100}, {10, 100}}, {{0, 80}, {0, 70}},  {{0, 60}, {0, 50}},
       {{0, 40}, {0, 30}},          {{0, 20}, {0, 10}},     {{500, 0}, {530, 0}}, {{540, 0}, {550, 0}},
       {{560, 0}, {570, 0}},        {{580, 0}, {590, 0}}};
+  // A closed square whose last dash ends where its first begins: the printer would join them
+  // as a corner of the line, GDI caps each; a line type of two lengths would serve it otherwise.
+  TestPath square;
+  square.Record(0x190, {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  const std::vector<std::vector<POINT>> squareDashes = {
+      {{0, 0}, {90, 0}}, {{100, 10}, {100, 100}}, {{80, 100}, {0, 100}, {0, 90}}, {{0, 70}, {0, 0}}};
+  constexpr DWORD kSquare = 0x100;
   const struct {
     DWORD style, width;
     std::vector<DWORD> dashes;
@@ -584,6 +601,7 @@ TEST_F(Pcl5cVector, OddUserStylesTooLongForALineTypeAreCutIntoDashes) {
   } cases[] = {
       {kGeometric | kFlat | 7, 4, eleven, &line, twoRounds, "eleven lengths along a line"},
       {kGeometric | kFlat | 7, 4, eleven, &corner, cornerDashes, "a closed figure with a corner, then another"},
+      {kGeometric | kSquare | 7, 12, {90, 20}, &square, squareDashes, "a wide pen around a closed figure"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -602,10 +620,23 @@ TEST_F(Pcl5cVector, OddUserStylesTooLongForALineTypeAreCutIntoDashes) {
       }
     }
   }
-  // Nine lengths fit a line type in two rounds, and thirteen through an ellipse keep one round's
-  // line type: the printer draws the ellipse as a shape of its own.
+  // A dash that ends inside a slanting line ends there, off the dot grid: rounded to dots, a
+  // short last piece would turn the cap the pen puts on it.
+  TestPath slant;
+  slant.Record(0x110, {{0, 0}, {300, 100}});
+  UserPen slanting(kGeometric | kSquare | 7, 12, eleven);
+  const std::string off = Stroke(&slanting, &slant);
+  EXPECT_TRUE(Has(off, "HPGL PD 28.46,9.49")) << off;
+  EXPECT_TRUE(Has(off, "HPGL PU 37.95,12.65")) << off;
+  // Nine lengths fit a line type in two rounds, a closed figure of a pen a dot wide (its ends do
+  // not show) and an open one of a wide pen keep their line types, and thirteen through an
+  // ellipse keep one round's: the printer draws the ellipse as a shape of its own.
   UserPen nine(kGeometric | kFlat | 7, 4, {30, 10, 10, 10, 10, 10, 10, 10, 10});
   EXPECT_EQ(Count(Stroke(&nine, &line), "HPGL UL"), 1);
+  UserPen thin(kGeometric | kSquare | 7, 1, {90, 20});
+  EXPECT_EQ(Count(Stroke(&thin, &square), "HPGL UL"), 1);
+  UserPen wide(kGeometric | kSquare | 7, 12, {90, 20});
+  EXPECT_EQ(Count(Stroke(&wide, &line), "HPGL UL"), 1);
   TestPath ellipse;
   ellipse.Record(0x118, {{0, 0}, {400, 200}});
   UserPen thirteen(kGeometric | kFlat | 7, 4, {30, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
