@@ -1091,6 +1091,26 @@ TEST_F(Pcl5cPatternBrush, TilesOfALargeBrushStartAtItsOrigin) {
 // its corner: the printer's cells started at the sheet's. Stripes of 8 dots (two brush pixels,
 // four dots each at 600 dpi), black first: the colour at x = 4 tells the phase. Rectangles go
 // through PCL's pattern reference point, paths through HP-GL/2's anchor corner.
+// Fills a box path with the brush: the anchor corner written before its fill instruction is
+// `anchor`, or none when it is "".
+template <class F>
+void ExpectAnchorBeforeFill(F& fixture, qv::testing::FakeObjBrush& brush, const std::string& fill, const char* anchor) {
+  BoxPath path(0, 0, 100, 40);
+  DRAW_FILLPATH fp{};
+  fp.pBrush = &brush, fp.pPath = &path, fp.uForeMix = 13, fp.uBackMix = 13;
+  std::string dump;
+  for (const auto& t : fixture.OnPage([&] { fixture.s->pdl.EmitFillPath(1, &fp); })) dump += pcl::DumpPcl5Token(t) + "\n";
+  const size_t ft = dump.find(fill);
+  ASSERT_NE(ft, std::string::npos) << dump;
+  const size_t ac = dump.rfind("HPGL AC", ft);
+  if (*anchor == 0) {
+    EXPECT_EQ(ac, std::string::npos) << dump;
+  } else {
+    ASSERT_NE(ac, std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(ac, dump.find('\n', ac) - ac), anchor);
+  }
+}
+
 template <class F>
 void CheckPatternPhase(F& fixture) {
   const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
@@ -1116,20 +1136,7 @@ void CheckPatternPhase(F& fixture) {
     brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
     brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
     brush.SetOrigin(c.originX, c.originY);
-    BoxPath path(0, 0, 100, 40);
-    DRAW_FILLPATH fp{};
-    fp.pBrush = &brush, fp.pPath = &path, fp.uForeMix = 13, fp.uBackMix = 13;
-    std::string dump;
-    for (const auto& t : fixture.OnPage([&] { fixture.s->pdl.EmitFillPath(1, &fp); })) dump += pcl::DumpPcl5Token(t) + "\n";
-    const size_t ft = dump.find("HPGL FT 22");
-    ASSERT_NE(ft, std::string::npos) << dump;
-    const size_t ac = dump.rfind("HPGL AC", ft);
-    if (*c.anchor == 0) {
-      EXPECT_EQ(ac, std::string::npos) << dump;
-    } else {
-      ASSERT_NE(ac, std::string::npos) << dump;
-      EXPECT_EQ(dump.substr(ac, dump.find('\n', ac) - ac), c.anchor);
-    }
+    ExpectAnchorBeforeFill(fixture, brush, "HPGL FT 22", c.anchor);
   }
 }
 
@@ -1178,20 +1185,7 @@ void CheckHatchPhase(F& fixture) {
     fixture.Fresh();
     qv::testing::FakeObjBrush brush;
     hatch(brush, c.originX, c.originY);
-    BoxPath path(0, 0, 100, 40);
-    DRAW_FILLPATH fp{};
-    fp.pBrush = &brush, fp.pPath = &path, fp.uForeMix = 13, fp.uBackMix = 13;
-    std::string dump;
-    for (const auto& t : fixture.OnPage([&] { fixture.s->pdl.EmitFillPath(1, &fp); })) dump += pcl::DumpPcl5Token(t) + "\n";
-    const size_t ft = dump.find("HPGL FT 21");
-    ASSERT_NE(ft, std::string::npos) << dump;
-    const size_t ac = dump.rfind("HPGL AC", ft);
-    if (*c.anchor == 0) {
-      EXPECT_EQ(ac, std::string::npos) << dump;
-    } else {
-      ASSERT_NE(ac, std::string::npos) << dump;
-      EXPECT_EQ(dump.substr(ac, dump.find('\n', ac) - ac), c.anchor);
-    }
+    ExpectAnchorBeforeFill(fixture, brush, "HPGL FT 21", c.anchor);
   }
 }
 

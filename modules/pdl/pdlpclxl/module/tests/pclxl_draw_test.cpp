@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,33 @@ std::vector<pcl::XlOperator> Stroked(Page& page, FakeObjPen& pen, const std::vec
   return page.Drawn();
 }
 
+// Fills (100, 100)-(300, 300) of the begun page with the brush `fills` times and ends the page:
+// how many pixels of row 200 in it are not what `right` (x, the pixel's RGB) wants.
+int FilledAndWrong(Page& page, CApiObjBrush* brush, int fills, const std::function<bool(uint32_t, const uint8_t*)>& right) {
+  RECT area{100, 100, 300, 300};
+  DRAW_FILLRECT rec{};
+  rec.pBrush = brush, rec.pRects = &area, rec.cRects = 1;
+  for (int i = 0; i < fills; ++i) page.xl.EmitFillRect(1, &rec);
+  const pcl::XlRenderResult r = page.End();
+  if (r.pages.size() != 1) {
+    ADD_FAILURE() << r.error;
+    return -1;
+  }
+  int wrong = 0;
+  for (uint32_t x = 100; x < 300; ++x) {
+    if (!right(x, r.pages[0].At(x, 200))) ++wrong;
+  }
+  return wrong;
+}
+
+// Red and blue as a page prints them: in grey (5 x 255) / 16 = 79 and (2 x 255) / 16 = 31.
+bool IsRed(const uint8_t* p, bool colour) {
+  return colour ? p[0] == 255 && p[1] == 0 && p[2] == 0 : p[0] == 79 && p[1] == 79 && p[2] == 79;
+}
+bool IsBlue(const uint8_t* p, bool colour) {
+  return colour ? p[0] == 0 && p[1] == 0 && p[2] == 255 : p[0] == 31 && p[1] == 31 && p[2] == 31;
+}
+
 // A pattern's colour table is read in the form it holds: an application's pattern the RGBQUADs
 // it came with, a hatch made into its pattern before (used again) the brush's foreground and
 // background as COLORREF values. Index 0 is red and index 1 blue in every case, in colour and
@@ -124,22 +152,10 @@ TEST(PclXlDraw, PatternBrushesKeepTheirColours) {
       page.Begin();
       DibPatternBrush pattern(c.table);
       if (c.hatch) pattern.SetForeColor(c.table[0]), pattern.SetBackColor(c.table[1]);
-      RECT area{100, 100, 300, 300};
-      DRAW_FILLRECT rec{};
-      rec.pBrush = &pattern, rec.pRects = &area, rec.cRects = 1;
-      page.xl.EmitFillRect(1, &rec);
-      const pcl::XlRenderResult r = page.End();
-      ASSERT_EQ(r.pages.size(), 1u) << r.error;
       // The pattern repeats every 8 pixels from the page origin.
-      int wrong = 0;
-      for (uint32_t x = 100; x < 300; ++x) {
-        const uint8_t* p = r.pages[0].At(x, 200);
-        // Grey levels of red and blue: (5 x 255) / 16 = 79 and (2 x 255) / 16 = 31.
-        const bool isRed = colour ? p[0] == 255 && p[1] == 0 && p[2] == 0 : p[0] == 79 && p[1] == 79 && p[2] == 79;
-        const bool isBlue = colour ? p[0] == 0 && p[1] == 0 && p[2] == 255 : p[0] == 31 && p[1] == 31 && p[2] == 31;
-        if (x % 8 < 4 ? !isRed : !isBlue) ++wrong;
-      }
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(FilledAndWrong(page, &pattern, 1,
+                               [&](uint32_t x, const uint8_t* p) { return x % 8 < 4 ? IsRed(p, colour) : IsBlue(p, colour); }),
+                0);
     }
   }
 }
@@ -176,21 +192,9 @@ TEST(PclXlDraw, HatchBrushObjectsKeepTheirColoursWhoeverMadeTheCell) {
         ASSERT_TRUE(hatch.HatchToPattern(8, 8, false, 1, 1));
         hatch.SetBgrOrder(false);
       }
-      RECT area{96, 96, 304, 304};
-      DRAW_FILLRECT rec{};
-      rec.pBrush = &hatch, rec.pRects = &area, rec.cRects = 1;
-      for (int i = 0; i < c.fills; ++i) page.xl.EmitFillRect(1, &rec);
-      const pcl::XlRenderResult r = page.End();
-      ASSERT_EQ(r.pages.size(), 1u) << r.error;
-      // Grey levels of red and blue: (5 x 255) / 16 = 79 and (2 x 255) / 16 = 31.
-      int wrong = 0;
-      for (uint32_t x = 96; x < 304; ++x) {
-        const uint8_t* p = r.pages[0].At(x, 200);
-        const bool isRed = colour ? p[0] == 255 && p[1] == 0 && p[2] == 0 : p[0] == 79 && p[1] == 79 && p[2] == 79;
-        const bool isBlue = colour ? p[0] == 0 && p[1] == 0 && p[2] == 255 : p[0] == 31 && p[1] == 31 && p[2] == 31;
-        if (x % 8 == 4 ? !isRed : !isBlue) ++wrong;
-      }
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(FilledAndWrong(page, &hatch, c.fills,
+                               [&](uint32_t x, const uint8_t* p) { return x % 8 == 4 ? IsRed(p, colour) : IsBlue(p, colour); }),
+                0);
     }
   }
 }
@@ -771,19 +775,9 @@ TEST(PclXlDraw, DeepPatternBrushesGreyTheirOwnRedAndBlue) {
     Page page(false);
     page.Begin();
     DeepPatternBrush brush(c.layout, c.bitFields);
-    RECT area{100, 100, 300, 300};
-    DRAW_FILLRECT rec{};
-    rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;
-    page.xl.EmitFillRect(1, &rec);
-    const pcl::XlRenderResult r = page.End();
-    ASSERT_EQ(r.pages.size(), 1u) << r.error;
-    int wrong = 0;
-    for (uint32_t x = 100; x < 300; ++x) {
-      const uint8_t* p = r.pages[0].At(x, 200);
-      const int want = x % 8 < 4 ? 79 : 31;
-      if (p[0] != want || p[1] != want || p[2] != want) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(FilledAndWrong(page, &brush, 1,
+                             [](uint32_t x, const uint8_t* p) { return x % 8 < 4 ? IsRed(p, false) : IsBlue(p, false); }),
+              0);
   }
 }
 
