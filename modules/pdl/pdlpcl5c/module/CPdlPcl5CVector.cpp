@@ -907,10 +907,19 @@ void CPdlPcl5C::StrokeOwnDashes(const PATH_RECORD* r) {
   };
   // GDI's pattern starts afresh with each figure, on its first dash.
   auto cut = [&] {
+    // A figure that goes nowhere (a lone move, or back to where it began) strokes nothing.
+    bool goes = false;
+    for (size_t i = 2; i + 1 < figure.size() && !goes; i += 2) {
+      goes = figure[i] != figure[0] || figure[i + 1] != figure[1];
+    }
+    if (!goes) {
+      figure.clear();
+      return;
+    }
     size_t k = 0;
     double left = dashes[0];
     bool on = true;
-    if (figure.size() >= 2) add(figure[0], figure[1]);
+    add(figure[0], figure[1]);
     for (size_t i = 2; i + 1 < figure.size(); i += 2) {
       const double ax = figure[i - 2], ay = figure[i - 1], bx = figure[i], by = figure[i + 1];
       const double len = std::hypot(bx - ax, by - ay);

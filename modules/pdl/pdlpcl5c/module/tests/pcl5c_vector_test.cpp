@@ -620,6 +620,11 @@ TEST_F(Pcl5cVector, DashesALineTypeCannotCarryAreCutByTheModule) {
       }
     }
   }
+  // A figure that goes nowhere strokes nothing, as GDI's dashes of it are none.
+  TestPath nowhere;
+  nowhere.Record(0x90, {{50, 50}}).Record(0x110, {{70, 70}, {70, 70}});
+  UserPen anywhere(kGeometric | kSquare | 7, 12, eleven);
+  EXPECT_TRUE(ReadPenTrails(Stroke(&anywhere, &nowhere)).trails.empty());
   // A dash that ends inside a slanting line ends there, off the dot grid: rounded to dots, a
   // short last piece would turn the cap the pen puts on it.
   TestPath slant;
