@@ -466,6 +466,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   static bool DashesClose(CApiObjPen* pPen);
   // Whether the path has a record of one of these kinds (PR_ flags).
   static bool HasRecordOf(CApiObjPath* pPath, DWORD kinds);
+  // Whether a wide geometric pen's joins are mitred or bevelled, which a figure shows only where
+  // its lines and curves are one polyline.
+  static bool JoinsShow(CApiObjPen* pPen);
   // Whether the path has an ellipse or an arc record (drawn as shapes of their own).
   static bool HasArcs(CApiObjPath* pPath);
   // Whether the pen is a thin geometric pen of user dashes whose short dashes the printer's
@@ -487,7 +490,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void PenThroughRecord(const PATH_RECORD* pRecord, bool& first, bool polygon, POINT* at = nullptr);
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
-  // With `dashed`, curves go as polylines that carry the line type on.
+  // With `dashed`, curves go as polylines that carry the line type and the joins on.
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed);
   // Strokes the lines and curves of the path from pRecord on as the dashes of m_ownDashes,
   // each its own PD trail, the pattern starting afresh at each figure.

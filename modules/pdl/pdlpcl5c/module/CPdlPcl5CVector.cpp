@@ -361,6 +361,11 @@ bool CPdlPcl5C::HasRecordOf(CApiObjPath* pPath, DWORD kinds) {
   return false;
 }
 
+bool CPdlPcl5C::JoinsShow(CApiObjPen* pPen) {
+  const DWORD style = pPen->GetStyle();
+  return (style & 0x10000) != 0 && pPen->GetWidth() > 1 && (style & 0xF000) != 0;
+}
+
 bool CPdlPcl5C::HasArcs(CApiObjPath* pPath) { return HasRecordOf(pPath, PR_ELLIPSE | PR_ARC | PR_PIE | PR_CHORD); }
 
 bool CPdlPcl5C::LengthensDashes(CApiObjPen* pPen) {
@@ -857,7 +862,9 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed
   }
   bool first = true;
   POINT start{0, 0}, at{0, 0};
-  // A dashed figure with curves goes as PD places alone, its curves flattened (PenThroughRecord).
+  // A dashed figure with curves, or one whose mitred or bevelled joins show, goes as PD places
+  // alone, its curves flattened (PenThroughRecord): the printer caps each curve command's ends
+  // where the figure goes on round a corner.
   const bool curvesAsLines = dashed && HasRecordOf(pPath, PR_BEZIER);
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
     if ((r->flags & PR_FIGURE_START) && r->cPoints > 0) start = Points(r)[0];
@@ -1029,7 +1036,7 @@ int CPdlPcl5C::EmitStrokePath(int, DRAW_STROKEPATH* p) {
   SetPenWidth(p->pPen->GetWidth());
   SetInputWindowFromClip(p->pClip);
   const bool dashed = SetLineStyle(p->pPen, p->pPath);
-  StrokePath(p->pPath, true, false, dashed);
+  StrokePath(p->pPath, true, false, dashed || JoinsShow(p->pPen));
   return 0;
 }
 
@@ -1052,7 +1059,7 @@ int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   SetLineAttributes(p->pPen->GetStyle(), p->pPen->GetStyle(), p->eMiterLimit);
   const bool dashed = SetLineStyle(p->pPen, p->pPath);
   SetScreenFromBrush();
-  StrokePath(p->pPath, true, false, dashed);
+  StrokePath(p->pPath, true, false, dashed || JoinsShow(p->pPen));
   return 0;
 }
 

@@ -649,6 +649,42 @@ TEST_F(Pcl5cVector, DashesALineTypeCannotCarryAreCutByTheModule) {
   EXPECT_TRUE(Has(round, "HPGL UL " + std::to_string(pdl.LineTypeNumber()) + ",30,10,10,10,10,10,10,10,10,10,10,10,10")) << round;
 }
 
+// The printer caps each curve command's ends and joins only the lines of one command: a wide pen
+// whose mitred or bevelled joins show goes as one polyline of PD places, its curves flattened,
+// so that a corner between a line and a curve is joined as GDI joins it (a 335-dot pen's sharp
+// corners came out rounded: 6.8 % of the page). Round joins, which the caps match, and thin
+// pens keep their curves.
+TEST_F(Pcl5cVector, WidePensWithSharpJoinsStrokeCurvesAsOnePolyline) {
+  constexpr double kArc = 0.5522847498307936 * 1000;
+  const POINT c1{1000 + static_cast<LONG>(kArc + 0.5), 0}, c2{2000, 1000 - static_cast<LONG>(kArc + 0.5)};
+  TestPath path;
+  path.Record(0x10, {{0, 0}, {1000, 0}}).Record(0x04, {c1, c2, {2000, 1000}}).Record(0x100, {{1000, 2000}});
+  constexpr DWORD kGeometric = 0x10000, kBevel = 0x1000, kMiter = 0x2000;
+  const struct {
+    DWORD style, width;
+    bool polyline;
+    const char* why;
+  } cases[] = {
+      {kGeometric | kMiter, 30, true, "mitred joins"},
+      {kGeometric | kBevel, 30, true, "bevelled joins"},
+      {kGeometric, 30, false, "round joins"},
+      {kGeometric | kMiter, 1, false, "a pen a dot wide"},
+      {kMiter, 1, false, "a cosmetic pen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    UserPen pen(c.style, c.width, {});
+    const std::string dump = Stroke(&pen, &path);
+    EXPECT_EQ(Count(dump, "HPGL BZ"), c.polyline ? 0 : 1) << dump;
+    if (!c.polyline) continue;
+    const PenTrails sent = ReadPenTrails(dump);
+    ASSERT_EQ(sent.trails.size(), 1u) << dump;
+    EXPECT_EQ(sent.trails[0][1].x, 1000);
+    EXPECT_EQ(sent.trails[0].back().x, 1000);
+    EXPECT_EQ(sent.trails[0].back().y, 2000);
+  }
+}
+
 // A thin geometric pen's short dashes are lengthened for the printer, which would open gaps that
 // GDI's caps close: such a pen still strokes solid, on a straight figure too.
 TEST_F(Pcl5cVector, ThinPensWhoseShortDashesAreLengthenedStrokeSolid) {
