@@ -466,6 +466,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   static bool DashesClose(CApiObjPen* pPen);
   // Whether the path has a record of one of these kinds (PR_ flags).
   static bool HasRecordOf(CApiObjPath* pPath, DWORD kinds);
+  // Whether the pen is geometric and wider than a dot: its caps and joins show.
+  static bool IsWideGeometric(CApiObjPen* pPen);
   // Whether a wide geometric pen's joins are mitred or bevelled, which a figure shows only where
   // its lines and curves are one polyline.
   static bool JoinsShow(CApiObjPen* pPen);
@@ -490,8 +492,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void PenThroughRecord(const PATH_RECORD* pRecord, bool& first, bool polygon, POINT* at = nullptr);
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
-  // With `dashed`, curves go as polylines that carry the line type and the joins on.
-  void StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed);
+  // With `onePolyline`, curves go as polylines that carry the line type and the joins on.
+  void StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool onePolyline);
   // Strokes the lines and curves of the path from pRecord on as the dashes of m_ownDashes,
   // each its own PD trail, the pattern starting afresh at each figure.
   void StrokeOwnDashes(const PATH_RECORD* pRecord);

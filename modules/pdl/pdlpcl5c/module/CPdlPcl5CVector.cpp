@@ -361,10 +361,11 @@ bool CPdlPcl5C::HasRecordOf(CApiObjPath* pPath, DWORD kinds) {
   return false;
 }
 
-bool CPdlPcl5C::JoinsShow(CApiObjPen* pPen) {
-  const DWORD style = pPen->GetStyle();
-  return (style & 0x10000) != 0 && pPen->GetWidth() > 1 && (style & 0xF000) != 0;
+bool CPdlPcl5C::IsWideGeometric(CApiObjPen* pPen) {
+  return (pPen->GetStyle() & 0x10000) != 0 && pPen->GetWidth() > 1;
 }
+
+bool CPdlPcl5C::JoinsShow(CApiObjPen* pPen) { return IsWideGeometric(pPen) && (pPen->GetStyle() & 0xF000) != 0; }
 
 bool CPdlPcl5C::HasArcs(CApiObjPath* pPath) { return HasRecordOf(pPath, PR_ELLIPSE | PR_ARC | PR_PIE | PR_CHORD); }
 
@@ -460,10 +461,7 @@ bool CPdlPcl5C::SetLineStyle(CApiObjPen* pPen, CApiObjPath* pPath) {
   // as a corner of the line; GDI's pattern has no corner there: the last dash and the first each
   // end with the pen's caps. Where a wide geometric pen's ends show, closed figures of lines and
   // curves are cut into their dashes here too.
-  if ((style & 0x10000) != 0 && pPen->GetWidth() > 1 && HasRecordOf(pPath, PR_CLOSE) &&
-      CutsOwnDashes(lengths, pPath)) {
-    return false;
-  }
+  if (IsWideGeometric(pPen) && HasRecordOf(pPath, PR_CLOSE) && CutsOwnDashes(lengths, pPath)) return false;
   m_nLineType = static_cast<BYTE>((m_nLineType + 1) % 8);
   if (m_nLineType == 0) m_nLineType = 1;
   m_pPrinter->PutUserLineType(m_nLineType, static_cast<BYTE>(lengths.size()), lengths.data());
@@ -830,7 +828,7 @@ void CPdlPcl5C::FillPath(CApiObjPath* pPath, bool edge, bool fill) {
   }
 }
 
-void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed) {
+void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool onePolyline) {
   if (pPath == nullptr) return;
   pPath->FixedToDevice();
   const PATH_RECORD* r = pPath->GetData();
@@ -865,7 +863,7 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill, bool dashed
   // A dashed figure with curves, or one whose mitred or bevelled joins show, goes as PD places
   // alone, its curves flattened (PenThroughRecord): the printer caps each curve command's ends
   // where the figure goes on round a corner.
-  const bool curvesAsLines = dashed && HasRecordOf(pPath, PR_BEZIER);
+  const bool curvesAsLines = onePolyline && HasRecordOf(pPath, PR_BEZIER);
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
     if ((r->flags & PR_FIGURE_START) && r->cPoints > 0) start = Points(r)[0];
     PenThroughRecord(r, first, false, curvesAsLines ? &at : nullptr);
